@@ -1,0 +1,167 @@
+#include "cli/file_result.hpp"
+
+#include "cli/json.hpp"
+
+#include <cstdio>
+
+namespace vexlor::cli {
+
+namespace {
+
+using probe::Field;
+
+class FieldRecorder final : public probe::FieldSink {
+public:
+    explicit FieldRecorder(FileResult& result) : m_result(result) {}
+    void set_field(Field field, std::string_view text) override
+    {
+        m_result.fields[static_cast<std::size_t>(field)] = text;
+    }
+
+private:
+    FileResult& m_result;
+};
+
+std::string megabytes_text(float megabytes)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f megabytes", static_cast<double>(megabytes));
+    return text;
+}
+
+struct Row {
+    const char* label;
+    Field field;
+};
+
+// Grouped and labelled as the main window shows them.
+constexpr Row k_general[] = {{"Name", Field::name},
+                             {"Path", Field::folder},
+                             {"File size", Field::file_size},
+                             {"Subtitles", Field::subtitles}};
+constexpr Row k_video[] = {{"Codec", Field::codec},
+                           {"Video size", Field::video_size},
+                           {"Time", Field::time},
+                           {"Fps", Field::fps}};
+constexpr Row k_audio[] = {{"Codec", Field::audio_codec},
+                           {"Sampling rate", Field::sampling_rate},
+                           {"Channels", Field::channels}};
+constexpr Row k_other[] = {{"All in one", Field::all_in_one}};
+
+void append_line(std::string& out, const char* label, std::string_view value)
+{
+    char head[32];
+    std::snprintf(head, sizeof head, "  %-14s ", (std::string(label) + ":").c_str());
+    out += head;
+    out += visible_text(value);
+    out += '\n';
+}
+
+template <std::size_t N>
+void append_group(std::string& out, const char* title, const Row (&rows)[N],
+                  const FileResult& result)
+{
+    out += title;
+    out += '\n';
+    for (const Row& row : rows) {
+        append_line(out, row.label, result.field(row.field));
+    }
+}
+
+std::string text_report(const FileResult& result)
+{
+    std::string out = visible_text(result.path) + "\n";
+    append_group(out, "General", k_general, result);
+    append_group(out, "Video", k_video, result);
+    append_group(out, "Audio", k_audio, result);
+    append_group(out, "Other", k_other, result);
+    out += "More info\n";
+    append_line(out, "Video length", megabytes_text(result.report.video_megabytes));
+    append_line(out, "Audio length", megabytes_text(result.report.audio_megabytes));
+    append_line(out, "Converter", result.report.converter_text);
+    append_line(out, "Average rate", std::to_string(result.report.average_rate) + " KB/s");
+    return out;
+}
+
+struct JsonKey {
+    const char* key;
+    Field field;
+};
+
+constexpr JsonKey k_json_fields[] = {
+    {"name", Field::name},
+    {"folder", Field::folder},
+    {"file_size", Field::file_size},
+    {"subtitles", Field::subtitles},
+    {"codec", Field::codec},
+    {"video_size", Field::video_size},
+    {"time", Field::time},
+    {"fps", Field::fps},
+    {"audio_codec", Field::audio_codec},
+    {"sampling_rate", Field::sampling_rate},
+    {"channels", Field::channels},
+    {"all_in_one", Field::all_in_one},
+};
+
+void append_json_member(std::string& out, const char* key, std::string_view value)
+{
+    out += ", ";
+    append_json_string(out, key);
+    out += ": ";
+    append_json_string(out, value);
+}
+
+std::string json_line(const FileResult& result)
+{
+    std::string out = "{\"path\": ";
+    append_json_string(out, result.path);
+    if (result.outcome != probe::Outcome::accepted) {
+        out += ", \"accepted\": false";
+        append_json_member(out, "error", probe::describe(result.outcome));
+        out += "}\n";
+        return out;
+    }
+    out += ", \"accepted\": true";
+    for (const JsonKey& key : k_json_fields) {
+        append_json_member(out, key.key, result.field(key.field));
+    }
+    append_json_member(out, "converter", result.report.converter_text);
+    out += ", \"video_megabytes\": " + float_text(result.report.video_megabytes);
+    out += ", \"audio_megabytes\": " + float_text(result.report.audio_megabytes);
+    out += ", \"average_rate\": " + std::to_string(result.report.average_rate);
+    out += "}\n";
+    return out;
+}
+
+} // namespace
+
+FileResult analyse_path(const std::string& path)
+{
+    FileResult result;
+    result.path = path;
+    FieldRecorder recorder(result);
+    result.outcome = probe::analyse_file(path, recorder, result.report);
+    return result;
+}
+
+std::string format_result(const FileResult& result, OutputFormat format)
+{
+    if (format == OutputFormat::json) {
+        return json_line(result);
+    }
+    if (result.outcome != probe::Outcome::accepted) {
+        return {};
+    }
+    if (format == OutputFormat::summary) {
+        return visible_text(result.field(Field::all_in_one)) + "\n";
+    }
+    return text_report(result);
+}
+
+std::string refusal_message(const FileResult& result)
+{
+    return "vexlor-cli: " + visible_text(result.path) + ": " +
+           std::string(probe::describe(result.outcome)) + "\n";
+}
+
+} // namespace vexlor::cli

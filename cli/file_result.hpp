@@ -1,0 +1,36 @@
+// One analysed path, as the CLI prints it in each of its formats.
+#pragma once
+
+#include "probe/analysis.hpp"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace vexlor::cli {
+
+struct FileResult {
+    std::string path;
+    probe::Outcome outcome = probe::Outcome::accepted;
+    std::array<std::string, probe::k_field_count + 1> fields; // by edit number; [0] unused
+    probe::Report report;
+
+    [[nodiscard]] const std::string& field(probe::Field which) const
+    {
+        return fields[static_cast<std::size_t>(which)];
+    }
+};
+
+// Runs the analysis of `path` and keeps everything it reports.
+FileResult analyse_path(const std::string& path);
+
+enum class OutputFormat { text, summary, json };
+
+// The whole output for one file in `format`, ending in a newline; empty for a refused file in
+// the text and summary formats, whose refusals go to standard error instead.
+std::string format_result(const FileResult& result, OutputFormat format);
+
+// The line for standard error that explains a refusal.
+std::string refusal_message(const FileResult& result);
+
+} // namespace vexlor::cli

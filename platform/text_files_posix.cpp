@@ -1,0 +1,66 @@
+#include "text_files.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace vexlor::platform {
+
+namespace {
+
+bool is_not_directory(int dir_fd, const dirent& entry)
+{
+    switch (entry.d_type) {
+    case DT_DIR:
+        return false;
+    case DT_LNK:
+    case DT_UNKNOWN: {
+        // A link counts as its target; only then does stat have to be asked.
+        struct stat info {};
+        if (::fstatat(dir_fd, entry.d_name, &info, 0) != 0) {
+            return false;
+        }
+        return !S_ISDIR(info.st_mode);
+    }
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+std::string ascii_lower(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c + ('a' - 'A'));
+        }
+    }
+    return lower;
+}
+
+bool has_txt_extension(std::string_view name)
+{
+    return name.size() >= 4 && ascii_lower(name.substr(name.size() - 4)) == ".txt";
+}
+
+std::vector<std::string> text_file_names(std::string_view folder)
+{
+    const std::string where = folder.empty() ? std::string(".") : std::string(folder);
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(where.c_str());
+    if (dir == nullptr) {
+        return names;
+    }
+    const int dir_fd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (has_txt_extension(entry->d_name) && is_not_directory(dir_fd, *entry)) {
+            names.push_back(ascii_lower(entry->d_name));
+        }
+    }
+    ::closedir(dir);
+    return names;
+}
+
+} // namespace vexlor::platform

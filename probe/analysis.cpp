@@ -1,0 +1,155 @@
+#include "probe/analysis.hpp"
+
+#include "platform/path_split.hpp"
+#include "probe/operacje_divx.hpp"
+
+#include <cstdio>
+
+namespace vexlor::probe {
+
+namespace {
+
+constexpr std::int64_t k_bytes_per_megabyte = 1'048'576;
+
+Outcome outcome_of(platform::OpenError error)
+{
+    switch (error) {
+    case platform::OpenError::none:
+        return Outcome::accepted;
+    case platform::OpenError::missing:
+        return Outcome::missing;
+    case platform::OpenError::not_regular_file:
+        return Outcome::not_regular_file;
+    case platform::OpenError::in_use:
+        return Outcome::in_use;
+    case platform::OpenError::permission:
+        return Outcome::permission;
+    case platform::OpenError::other:
+        break;
+    }
+    return Outcome::unreadable;
+}
+
+std::string_view subtitle_field_text(SubtitleVerdict verdict)
+{
+    switch (verdict) {
+    case SubtitleVerdict::yes:
+        return "yes";
+    case SubtitleVerdict::probably:
+        return "probably";
+    case SubtitleVerdict::none:
+        break;
+    }
+    return "no";
+}
+
+std::string_view subtitle_summary_text(SubtitleVerdict verdict)
+{
+    switch (verdict) {
+    case SubtitleVerdict::yes:
+        return "subtitles | ";
+    case SubtitleVerdict::probably:
+        return "probably subtitles | ";
+    case SubtitleVerdict::none:
+        break;
+    }
+    return "no subtitles | ";
+}
+
+} // namespace
+
+std::string_view describe(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::accepted:
+        return "accepted";
+    case Outcome::missing:
+        return "no such file";
+    case Outcome::not_regular_file:
+        return "not a regular file";
+    case Outcome::in_use:
+        return "in use by another program";
+    case Outcome::permission:
+        return "permission denied";
+    case Outcome::too_small:
+        return "4096 bytes or less: too small for a video";
+    case Outcome::unreadable:
+        break;
+    }
+    return "cannot be opened";
+}
+
+std::string_view base_name_of(std::string_view file_name)
+{
+    return file_name.size() < 4 ? std::string_view{} : file_name.substr(0, file_name.size() - 4);
+}
+
+void analyse_snapshot(operacje_divx& probe, std::int64_t file_size, std::string_view path,
+                      SubtitleVerdict subtitles, FieldSink& fields, Report& report)
+{
+    const std::int64_t megabytes = file_size / k_bytes_per_megabyte;
+    char size_text[32];
+    std::snprintf(size_text, sizeof size_text, "%lld mB", static_cast<long long>(megabytes));
+    const platform::PathParts parts = platform::split_path(path);
+
+    std::string summary = "| ";
+    fields.set_field(Field::name, parts.name);
+    summary += parts.name;
+    fields.set_field(Field::folder, parts.folder);
+    summary += ", ";
+    fields.set_field(Field::file_size, size_text);
+    summary += size_text;
+    summary += ", ";
+    fields.set_field(Field::subtitles, subtitle_field_text(subtitles));
+    summary += subtitle_summary_text(subtitles);
+
+    // Each operation overwrites the record's one text, so each is used before the next call.
+    const auto show = [&](Field field, const std::string& text, std::string_view separator) {
+        fields.set_field(field, text);
+        summary += text;
+        summary += separator;
+    };
+    show(Field::codec, probe.identify_video_codec(), ", ");
+    show(Field::video_size, probe.frame_size_text(), " pixels, ");
+    show(Field::time, probe.playing_time_text(), " sec., ");
+    show(Field::fps, probe.fps_text(), " frames per sec. | ");
+    show(Field::audio_codec, probe.audio_format_text(), ", ");
+    show(Field::sampling_rate, probe.audio_sampling_text(), ", ");
+    show(Field::channels, probe.audio_channels_text(), " |");
+    fields.set_field(Field::all_in_one, summary);
+
+    report.summary_line = std::move(summary);
+    report.converter_text = probe.read_converter_text();
+
+    const std::int32_t kbit = probe.audio_kbit();
+    const std::int64_t seconds = probe.duration_seconds();
+    report.audio_megabytes = static_cast<float>(static_cast<double>(seconds) *
+                                                static_cast<double>(static_cast<float>(kbit)) *
+                                                0.125 / 1024);
+    report.video_megabytes = static_cast<float>(static_cast<double>(megabytes) -
+                                                static_cast<double>(report.audio_megabytes));
+    // Left from another file it would be a lie: with no playing time there is no rate.
+    report.average_rate =
+        seconds == 0 ? 0
+                     : static_cast<std::int64_t>(static_cast<double>(megabytes) * 1024 /
+                                                 static_cast<double>(seconds));
+}
+
+Outcome analyse_file(const std::string& path, FieldSink& fields, Report& report)
+{
+    operacje_divx probe;
+    platform::OpenError error = platform::OpenError::none;
+    const std::int64_t file_size = probe.read_header_snapshot(path, error);
+    if (file_size < 0) {
+        return error == platform::OpenError::none ? Outcome::unreadable : outcome_of(error);
+    }
+    if (file_size <= k_minimum_size) {
+        return Outcome::too_small;
+    }
+    const platform::PathParts parts = platform::split_path(path);
+    const SubtitleVerdict subtitles = check_subtitles(parts.folder, base_name_of(parts.name));
+    analyse_snapshot(probe, file_size, path, subtitles, fields, report);
+    return Outcome::accepted;
+}
+
+} // namespace vexlor::probe

@@ -1,0 +1,83 @@
+// One whole analysis of one file: the twelve field texts in the order the window fills them,
+// the summary line, the converter text and the three rough figures.
+#pragma once
+
+#include "platform/file_routines.hpp"
+#include "probe/operacje_divx.hpp"
+#include "probe/side_texts.hpp"
+#include "probe/snapshot.hpp"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vexlor::probe {
+
+// The report's fields; each value is the number of the window's edit field that shows it.
+enum class Field {
+    codec = 1,
+    video_size = 2,
+    time = 3,
+    fps = 4,
+    name = 5,
+    subtitles = 6,
+    folder = 7,
+    file_size = 8,
+    all_in_one = 9,
+    audio_codec = 10,
+    sampling_rate = 11,
+    channels = 12,
+};
+
+inline constexpr int k_field_count = 12;
+
+// Where the field texts go: the main window, or a recorder in the CLI and the tests.
+class FieldSink {
+public:
+    virtual void set_field(Field field, std::string_view text) = 0;
+
+protected:
+    ~FieldSink() = default;
+};
+
+// What the More info window shows: the values of the last accepted file. The caller keeps it;
+// a refused file leaves it as it was.
+struct Report {
+    std::string summary_line;
+    std::string converter_text;
+    float audio_megabytes = 0.0F;
+    float video_megabytes = 0.0F;
+    // 64-bit: a huge sparse file of a few seconds gives more than 32 bits hold.
+    std::int64_t average_rate = 0;
+};
+
+enum class Outcome {
+    accepted,
+    missing,
+    not_regular_file,
+    in_use,
+    permission,
+    too_small, // 4096 bytes or less
+    unreadable,
+};
+
+// Words for a refusal, fit to follow the file's path.
+std::string_view describe(Outcome outcome);
+
+// Files of this size or less are refused.
+inline constexpr std::int64_t k_minimum_size = 4096;
+
+// The snapshot-driven part of an analysis, for a file already read and accepted: `file_size` is
+// above k_minimum_size, `subtitles` the verdict for the file's folder.
+void analyse_snapshot(operacje_divx& probe, std::int64_t file_size, std::string_view path,
+                      SubtitleVerdict subtitles, FieldSink& fields, Report& report);
+
+// Analyses the file at `path`. Refuses, changing nothing, a file that cannot be opened with no
+// sharing or is 4096 bytes or less.
+Outcome analyse_file(const std::string& path, FieldSink& fields, Report& report);
+
+// The base name the subtitle test looks for: the file name without its last four characters,
+// empty when the name is shorter.
+std::string_view base_name_of(std::string_view file_name);
+
+} // namespace vexlor::probe

@@ -1,0 +1,77 @@
+// The audio stream, read from the first "strf" chunk at or after offset 256 as a WAVEFORMATEX
+// record. In the usual two-stream header the video stream's own "strf" lies before 256, so the
+// first one found is the audio stream's.
+#include "probe/operacje_divx.hpp"
+#include "probe/tables.hpp"
+
+#include <cstdio>
+
+namespace vexlor::probe {
+
+namespace {
+
+constexpr std::size_t k_strf_window_offset = 256;
+constexpr int k_strf_window_length = 5000;
+
+// Relative to the chunk's tag.
+constexpr std::size_t k_format_tag_offset = 8;
+constexpr std::size_t k_channels_offset = 10; // the low byte only
+constexpr std::size_t k_samples_per_second_offset = 12;
+constexpr std::size_t k_bytes_per_second_offset = 16;
+
+// Through single precision, as the figure always was: above 2^24 bytes per second it rounds.
+double kbit_per_second(std::int32_t bytes_per_second)
+{
+    return static_cast<double>(static_cast<float>(bytes_per_second)) * 0.001 * 8;
+}
+
+} // namespace
+
+std::size_t operacje_divx::audio_chunk_base() const
+{
+    const int r = find_pattern(header_buffer, k_strf_window_offset, "strf", k_strf_window_length);
+    // Used without a test: with no tag the fields are read from just before the window.
+    return static_cast<std::size_t>(static_cast<int>(k_strf_window_offset) + r);
+}
+
+const std::string& operacje_divx::audio_format_text()
+{
+    const std::size_t base = audio_chunk_base();
+    const std::uint16_t tag = read_le16(header_buffer, base + k_format_tag_offset);
+    const std::int32_t bytes_per_second =
+        read_le32_signed(header_buffer, base + k_bytes_per_second_offset);
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, ", %.0f kbit", kbit_per_second(bytes_per_second));
+    result_text = audio_format_name(tag);
+    result_text += suffix;
+    return result_text;
+}
+
+std::int32_t operacje_divx::audio_kbit() const
+{
+    const std::int32_t bytes_per_second =
+        read_le32_signed(header_buffer, audio_chunk_base() + k_bytes_per_second_offset);
+    // |bytes per second| < 2^31, so the product stays far inside 32 bits.
+    return static_cast<std::int32_t>(kbit_per_second(bytes_per_second));
+}
+
+const std::string& operacje_divx::audio_sampling_text()
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%d Hz",
+                  read_le32_signed(header_buffer, audio_chunk_base() + k_samples_per_second_offset));
+    result_text = text;
+    return result_text;
+}
+
+const std::string& operacje_divx::audio_channels_text()
+{
+    const unsigned channels = header_buffer[audio_chunk_base() + k_channels_offset];
+    const char* format = channels == 1 ? "%u (mono)" : channels == 2 ? "%u (stereo)" : "%u ";
+    char text[32];
+    std::snprintf(text, sizeof text, format, channels);
+    result_text = text;
+    return result_text;
+}
+
+} // namespace vexlor::probe

@@ -1,0 +1,103 @@
+// Reading the snapshot and the fields of the AVI main header (the avih chunk), taken at the
+// offsets where they lie in a file that starts with the standard RIFF, hdrl and avih headers.
+#include "probe/operacje_divx.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vexlor::probe {
+
+namespace {
+
+constexpr std::size_t k_microseconds_per_frame_offset = 32;
+constexpr std::size_t k_total_frames_offset = 48;
+constexpr std::size_t k_frame_width_offset = 64;
+constexpr std::size_t k_frame_height_offset = 68;
+
+// Each piece of the playing time has at least two digits; the day count has no upper limit.
+void append_time_piece(std::string& text, std::int64_t value, bool colon)
+{
+    char piece[32];
+    std::snprintf(piece, sizeof piece, "%s%lld%s", value < 10 ? "0" : "",
+                  static_cast<long long>(value), colon ? ":" : "");
+    text += piece;
+}
+
+} // namespace
+
+std::int64_t operacje_divx::read_header_snapshot(const std::string& path,
+                                                 platform::OpenError& error)
+{
+    platform::UnsharedFile file;
+    error = platform::open_unshared(path, file);
+    if (error != platform::OpenError::none) {
+        return -1;
+    }
+    // Cleared before each read: bytes past the end of a short file must read as zero.
+    header_buffer.fill(0);
+    file.read_start(header_buffer.data(), header_buffer.size());
+    return file.size();
+}
+
+const std::string& operacje_divx::frame_size_text()
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%dx%d",
+                  read_le32_signed(header_buffer, k_frame_width_offset),
+                  read_le32_signed(header_buffer, k_frame_height_offset));
+    result_text = text;
+    return result_text;
+}
+
+bool operacje_divx::compute_fps_and_seconds()
+{
+    const std::uint32_t microseconds = read_le32(header_buffer, k_microseconds_per_frame_offset);
+    if (microseconds == 0) {
+        // No frame rate, so no playing time: the figures derived from it become 0.
+        seconds = 0;
+        return false;
+    }
+    fps = static_cast<float>(1'000'000.0 / microseconds);
+    const std::uint32_t frames = read_le32(header_buffer, k_total_frames_offset);
+    // Both operands are positive and the quotient stays below 2^45, so the truncation is exact.
+    seconds = static_cast<std::int64_t>(static_cast<double>(frames) / static_cast<double>(fps));
+    return true;
+}
+
+const std::string& operacje_divx::fps_text()
+{
+    if (!compute_fps_and_seconds()) {
+        result_text = "error";
+        return result_text;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(fps));
+    result_text = text;
+    return result_text;
+}
+
+std::int64_t operacje_divx::duration_seconds()
+{
+    compute_fps_and_seconds();
+    return seconds;
+}
+
+const std::string& operacje_divx::playing_time_text()
+{
+    if (!compute_fps_and_seconds()) {
+        result_text = "error";
+        return result_text;
+    }
+    day_part = seconds / 86400;
+    hour_part = seconds / 3600 % 24;
+    minute_part = seconds / 60 % 60;
+    second_part = seconds % 60;
+    result_text.clear();
+    append_time_piece(result_text, day_part, true);
+    append_time_piece(result_text, hour_part, true);
+    append_time_piece(result_text, minute_part, true);
+    append_time_piece(result_text, second_part, false);
+    return result_text;
+}
+
+} // namespace vexlor::probe

@@ -1,0 +1,49 @@
+// The snapshot: the first bytes of a video file, read once, from which every field of the
+// report is taken. Nothing here walks the RIFF chunk tree; readers look at fixed offsets or
+// search a bounded window for a four-byte tag.
+#pragma once
+
+#include <array>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vexlor::probe {
+
+inline constexpr std::size_t k_snapshot_size = 12489;
+
+using HeaderBuffer = std::array<std::uint8_t, k_snapshot_size>;
+
+inline std::uint16_t read_le16(const HeaderBuffer& buf, std::size_t at)
+{
+    assert(at + 2 <= buf.size());
+    return static_cast<std::uint16_t>(buf[at] | buf[at + 1] << 8);
+}
+
+inline std::uint32_t read_le32(const HeaderBuffer& buf, std::size_t at)
+{
+    assert(at + 4 <= buf.size());
+    return buf[at] | buf[at + 1] << 8 | buf[at + 2] << 16 | std::uint32_t(buf[at + 3]) << 24;
+}
+
+inline std::int32_t read_le32_signed(const HeaderBuffer& buf, std::size_t at)
+{
+    return static_cast<std::int32_t>(read_le32(buf, at));
+}
+
+// Plain forward search for `pattern` in the `length` bytes at `window`: the offset of the first
+// match that lies wholly inside, counted from the window's start, or -1. Bytes at and past
+// `length` are never read.
+int find_pattern(const std::uint8_t* window, std::string_view pattern, int length);
+
+// `find_pattern` over the snapshot window that starts at `window_offset`.
+int find_pattern(const HeaderBuffer& buf, std::size_t window_offset, std::string_view pattern,
+                 int length);
+
+// A copy of `text` with only the letters A to Z folded to lower case; every other byte, those
+// above 0x7F included, stays as it is.
+std::string lower_copy(std::string_view text);
+
+} // namespace vexlor::probe
