@@ -1,0 +1,272 @@
+// Whole analyses of files written at test time: the twelve fields in their order, the summary
+// line, the figures, and what a refused file leaves alone.
+#include "probe/analysis.hpp"
+#include "tests/support/snapshot_builder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using vexlor::probe::analyse_file;
+using vexlor::probe::Field;
+using vexlor::probe::Outcome;
+using vexlor::probe::Report;
+using vexlor::test::SnapshotBuilder;
+using vexlor::test::TempDir;
+
+class Recorder final : public vexlor::probe::FieldSink {
+public:
+    void set_field(Field field, std::string_view text) override
+    {
+        writes.emplace_back(field, std::string(text));
+    }
+    [[nodiscard]] std::string text(Field field) const
+    {
+        for (const auto& [written, text] : writes) {
+            if (written == field) {
+                return text;
+            }
+        }
+        return "<unset>";
+    }
+    std::vector<std::pair<Field, std::string>> writes;
+};
+
+constexpr const char* k_worked_summary =
+    "| movie.avi, 700 mB, no subtitles | DivX ;-) MPEG-4 Low-Motion, 640x272 pixels, "
+    "00:01:35:12 sec., 25.00 frames per sec. | MPEG Layer 3, 128 kbit, 48000 Hz, 2 (stereo) |";
+
+TEST(AnalyseFile, WorkedExample)
+{
+    const TempDir dir;
+    const std::string path = (dir / "movie.avi").string();
+    vexlor::test::worked_example().tag(8192, "JUNK").tag(8200, "Nandub").write_file(path,
+                                                                                    734'003'200);
+    Recorder fields;
+    Report report;
+    ASSERT_EQ(analyse_file(path, fields, report), Outcome::accepted);
+
+    const std::vector<std::pair<Field, std::string>> expected = {
+        {Field::name, "movie.avi"},
+        {Field::folder, dir.path().string() + "/"},
+        {Field::file_size, "700 mB"},
+        {Field::subtitles, "no"},
+        {Field::codec, "DivX ;-) MPEG-4 Low-Motion"},
+        {Field::video_size, "640x272"},
+        {Field::time, "00:01:35:12"},
+        {Field::fps, "25.00"},
+        {Field::audio_codec, "MPEG Layer 3, 128 kbit"},
+        {Field::sampling_rate, "48000 Hz"},
+        {Field::channels, "2 (stereo)"},
+        {Field::all_in_one, k_worked_summary},
+    };
+    EXPECT_EQ(fields.writes, expected);
+    EXPECT_EQ(report.summary_line, k_worked_summary);
+    EXPECT_EQ(report.converter_text, "Nandub");
+    EXPECT_FLOAT_EQ(report.audio_megabytes, 89.25F);
+    EXPECT_FLOAT_EQ(report.video_megabytes, 610.75F);
+    EXPECT_EQ(report.average_rate, 125);
+}
+
+TEST(AnalyseFile, SizeTestAndSizeText)
+{
+    struct Case {
+        const char* label;
+        std::uint64_t size;
+        Outcome outcome;
+        const char* size_text;
+    };
+    const Case cases[] = {
+        {"empty", 0, Outcome::too_small, ""},
+        {"4096 bytes", 4096, Outcome::too_small, ""},
+        {"4097 bytes", 4097, Outcome::accepted, "0 mB"},
+        {"just under a megabyte", 1'048'575, Outcome::accepted, "0 mB"},
+        {"one megabyte", 1'048'576, Outcome::accepted, "1 mB"},
+        // Sizes that 32 bits cannot hold keep their true value.
+        {"2 GiB", 2'147'483'648ULL, Outcome::accepted, "2048 mB"},
+        {"5 GiB", 5ULL << 30, Outcome::accepted, "5120 mB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const TempDir dir;
+        const std::string path = (dir / "clip.avi").string();
+        vexlor::test::worked_example().write_file(path, c.size);
+        Recorder fields;
+        Report report;
+        EXPECT_EQ(analyse_file(path, fields, report), c.outcome);
+        if (c.outcome == Outcome::accepted) {
+            EXPECT_EQ(fields.text(Field::file_size), c.size_text);
+        } else {
+            EXPECT_TRUE(fields.writes.empty());
+        }
+    }
+}
+
+TEST(AnalyseFile, RefusalChangesNothing)
+{
+    const TempDir dir;
+    const std::string accepted = (dir / "movie.avi").string();
+    vexlor::test::worked_example().write_file(accepted, 734'003'200);
+    const std::string small = (dir / "small.avi").string();
+    vexlor::test::worked_example().write_file(small, 4096);
+    std::filesystem::create_directory(dir / "folder.avi");
+
+    Recorder fields;
+    Report report;
+    ASSERT_EQ(analyse_file(accepted, fields, report), Outcome::accepted);
+    const Report before = report;
+
+    struct Case {
+        std::string path;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {small, Outcome::too_small},
+        {(dir / "missing.avi").string(), Outcome::missing},
+        {(dir / "folder.avi").string(), Outcome::not_regular_file},
+        {"", Outcome::missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Recorder refused_fields;
+        EXPECT_EQ(analyse_file(c.path, refused_fields, report), c.outcome);
+        EXPECT_TRUE(refused_fields.writes.empty());
+        EXPECT_EQ(report.summary_line, before.summary_line);
+        EXPECT_EQ(report.converter_text, before.converter_text);
+        EXPECT_EQ(report.audio_megabytes, before.audio_megabytes);
+        EXPECT_EQ(report.video_megabytes, before.video_megabytes);
+        EXPECT_EQ(report.average_rate, before.average_rate);
+    }
+}
+
+TEST(AnalyseFile, Figures)
+{
+    struct Case {
+        const char* label;
+        SnapshotBuilder builder;
+        std::uint64_t size;
+        const char* time;
+        float audio_megabytes;
+        float video_megabytes;
+        std::int64_t average_rate;
+    };
+    const Case cases[] = {
+        {"no frames", vexlor::test::worked_example().main_header(40000, 0, 640, 272),
+         734'003'200, "00:00:00:00", 0.0F, 700.0F, 0},
+        {"no frame rate", vexlor::test::worked_example().main_header(0, 142800, 640, 272),
+         734'003'200, "error", 0.0F, 700.0F, 0},
+        // 100 seconds at 1000 kbit/s of audio: 12.2 MB, more than the whole 10 MB file.
+        {"audio larger than the file",
+         vexlor::test::worked_example().main_header(1'000'000, 100, 1, 1).audio(0x55, 2, 48000,
+                                                                                 125'000),
+         10ULL << 20, "00:00:01:40", 12.207031F, -2.2070312F, 102},
+        // 8 TiB in one second needs more than 32 bits of rate.
+        {"huge sparse file, short time",
+         vexlor::test::worked_example().main_header(1'000'000, 1, 1, 1).audio(0x55, 2, 48000, 0),
+         8ULL << 40, "00:00:00:01", 0.0F, 8388608.0F, 8589934592LL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const TempDir dir;
+        const std::string path = (dir / "clip.avi").string();
+        c.builder.write_file(path, c.size);
+        Recorder fields;
+        // Figures left from an earlier file must not survive.
+        Report report{"old", "old", 1.0F, 2.0F, 3};
+        ASSERT_EQ(analyse_file(path, fields, report), Outcome::accepted);
+        EXPECT_EQ(fields.text(Field::time), c.time);
+        EXPECT_FLOAT_EQ(report.audio_megabytes, c.audio_megabytes);
+        EXPECT_FLOAT_EQ(report.video_megabytes, c.video_megabytes);
+        EXPECT_EQ(report.average_rate, c.average_rate);
+    }
+}
+
+TEST(AnalyseFile, NamesFoldersAndSubtitles)
+{
+    const TempDir dir;
+    dir.touch("movie.avi/");
+    struct Case {
+        const char* label;
+        const char* relative_path; // inside the temporary folder
+        std::vector<const char*> text_files;
+        const char* name;
+        const char* folder_suffix;
+        const char* subtitles;
+    };
+    const Case cases[] = {
+        {"exact subtitle", "movie.avi", {"movie.txt", "notes.txt"}, "movie.avi", "/", "yes"},
+        {"other text", "sub/clip.divx", {"clip.txt"}, "clip.divx", "/sub/", "probably"},
+        {"short name has an empty base", "sub2/abc", {".txt"}, "abc", "/sub2/", "yes"},
+        {"four characters", "sub3/abcd", {".txt"}, "abcd", "/sub3/", "yes"},
+        {"nothing", "sub4/x.avi", {}, "x.avi", "/sub4/", "no"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const TempDir root;
+        const std::filesystem::path file = root / c.relative_path;
+        std::filesystem::create_directories(file.parent_path());
+        vexlor::test::worked_example().write_file(file, 5000);
+        for (const char* text : c.text_files) {
+            std::ofstream(file.parent_path() / text);
+        }
+        Recorder fields;
+        Report report;
+        ASSERT_EQ(analyse_file(file.string(), fields, report), Outcome::accepted);
+        EXPECT_EQ(fields.text(Field::name), c.name);
+        EXPECT_EQ(fields.text(Field::folder), root.path().string() + c.folder_suffix);
+        EXPECT_EQ(fields.text(Field::subtitles), c.subtitles);
+    }
+}
+
+TEST(AnalyseFile, ShortFileReadsZerosAfterALongerOne)
+{
+    const TempDir dir;
+    // The long file has a JUNK chunk; the short one ends before it, so it must read Unknown.
+    const std::string long_path = (dir / "long.avi").string();
+    vexlor::test::worked_example().tag(8192, "JUNK").tag(8200, "long").write_file(long_path,
+                                                                                  20000);
+    const std::string short_path = (dir / "short.avi").string();
+    vexlor::test::worked_example().write_file(short_path, 5000);
+
+    Recorder fields;
+    Report report;
+    ASSERT_EQ(analyse_file(long_path, fields, report), Outcome::accepted);
+    EXPECT_EQ(report.converter_text, "long");
+    ASSERT_EQ(analyse_file(short_path, fields, report), Outcome::accepted);
+    EXPECT_EQ(report.converter_text, "Unknown");
+}
+
+TEST(AnalyseFile, AnythingLargeEnoughIsReported)
+{
+    const TempDir dir;
+    const std::string path = (dir / "notes.txt").string();
+    std::ofstream(path) << std::string(5000, 'a');
+    Recorder fields;
+    Report report;
+    ASSERT_EQ(analyse_file(path, fields, report), Outcome::accepted);
+    EXPECT_EQ(fields.text(Field::codec), "Unknown");
+    EXPECT_EQ(fields.writes.size(), 12U);
+}
+
+TEST(AnalyseFile, ThroughALinkSubtitlesComeFromTheLinksFolder)
+{
+    const TempDir dir;
+    dir.touch("store/");
+    dir.touch("view/");
+    vexlor::test::worked_example().write_file(dir / "store/film.avi", 5000);
+    dir.touch("view/movie.txt");
+    std::filesystem::create_symlink(dir / "store/film.avi", dir / "view/movie.avi");
+    Recorder fields;
+    Report report;
+    ASSERT_EQ(analyse_file((dir / "view/movie.avi").string(), fields, report), Outcome::accepted);
+    EXPECT_EQ(fields.text(Field::name), "movie.avi");
+    EXPECT_EQ(fields.text(Field::subtitles), "yes");
+}
+
+} // namespace

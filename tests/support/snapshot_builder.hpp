@@ -1,0 +1,65 @@
+// Builds header snapshots and small files from bytes, so each test shows exactly which bytes
+// it depends on.
+#pragma once
+
+#include "probe/snapshot.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace vexlor::test {
+
+class SnapshotBuilder {
+public:
+    SnapshotBuilder& le16(std::size_t offset, std::uint16_t value);
+    SnapshotBuilder& le32(std::size_t offset, std::uint32_t value);
+    SnapshotBuilder& tag(std::size_t offset, std::string_view text);
+    SnapshotBuilder& bytes(std::size_t offset, std::initializer_list<std::uint8_t> values);
+
+    // The usual two-stream header: RIFF/AVI, hdrl, avih at 24, the video strh at 100 with its
+    // "vids" at 108 and handler at 112, the video strf at 164, the audio strf at 288.
+    SnapshotBuilder& standard_avi();
+    SnapshotBuilder& main_header(std::uint32_t microseconds_per_frame, std::uint32_t frames,
+                                 std::uint32_t width, std::uint32_t height);
+    SnapshotBuilder& video_handler(std::string_view handler);
+    SnapshotBuilder& audio(std::uint16_t format_tag, std::uint16_t channels,
+                           std::uint32_t samples_per_second, std::uint32_t bytes_per_second);
+
+    [[nodiscard]] const probe::HeaderBuffer& snapshot() const { return m_buffer; }
+
+    // Writes the snapshot to `path` and extends the file to `size` bytes (sparse past the
+    // snapshot), or cuts it to `size` when that is smaller.
+    void write_file(const std::filesystem::path& path, std::uint64_t size) const;
+
+private:
+    probe::HeaderBuffer m_buffer{};
+};
+
+// The worked example: 40000 µs per frame, 142800 frames, 640x272, DIV3, MPEG Layer 3 at 16000
+// bytes per second, 48000 Hz, stereo.
+SnapshotBuilder worked_example();
+
+// A fresh folder under the system's temporary directory, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    [[nodiscard]] const std::filesystem::path& path() const { return m_path; }
+    [[nodiscard]] std::filesystem::path operator/(std::string_view name) const
+    {
+        return m_path / name;
+    }
+    // Creates an empty file (or a folder, when the name ends in '/').
+    void touch(std::string_view name) const;
+
+private:
+    std::filesystem::path m_path;
+};
+
+} // namespace vexlor::test
