@@ -23,6 +23,9 @@ OpenError error_from_errno(int error)
     case EACCES:
     case EPERM:
         return OpenError::permission;
+    case ENXIO: // a socket, or a device with nothing behind it
+    case ENODEV:
+        return OpenError::not_regular_file;
     case ETXTBSY:
     case EBUSY:
         return OpenError::in_use;

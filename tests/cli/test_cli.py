@@ -1,0 +1,216 @@
+"""End-to-end tests of vexlor-cli: files are written at test time (or taken from the
+ffmpeg-written fixtures) and the program's output is read back as a user's script would."""
+
+import json
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CLI = None
+FIXTURES = None
+
+WORKED_SUMMARY = (
+    "| movie.avi, 700 mB, no subtitles | DivX ;-) MPEG-4 Low-Motion, 640x272 pixels, "
+    "00:01:35:12 sec., 25.00 frames per sec. | MPEG Layer 3, 128 kbit, 48000 Hz, 2 (stereo) |"
+)
+
+ACCEPTED_KEYS = [
+    "path", "accepted", "name", "folder", "file_size", "subtitles", "codec", "video_size",
+    "time", "fps", "audio_codec", "sampling_rate", "channels", "all_in_one", "converter",
+    "video_megabytes", "audio_megabytes", "average_rate",
+]
+
+
+def snapshot(handler=b"DIV3", junk=b"Nandub"):
+    """The worked example's header: 40000 us per frame, 142800 frames, 640x272, MP3 stereo."""
+    b = bytearray(12489)
+    b[0:12] = b"RIFF\0\0\0\0AVI "
+    b[12:24] = b"LIST\0\0\0\0hdrl"
+    b[24:28] = b"avih"
+    struct.pack_into("<I", b, 32, 40000)
+    struct.pack_into("<I", b, 48, 142800)
+    struct.pack_into("<ii", b, 64, 640, 272)
+    b[100:104] = b"strh"
+    b[108:112] = b"vids"
+    b[112:116] = handler
+    b[164:168] = b"strf"
+    b[288:292] = b"strf"
+    struct.pack_into("<HHii", b, 296, 0x0055, 2, 48000, 16000)
+    b[8192:8196] = b"JUNK"
+    b[8200:8200 + len(junk)] = junk
+    return bytes(b)
+
+
+def write(path, data, size=None):
+    with open(path, "wb") as f:
+        f.write(data)
+        if size is not None:
+            f.truncate(size)
+    return path
+
+
+def run(*args, cwd=None):
+    result = subprocess.run([CLI, *args], capture_output=True, cwd=cwd, timeout=60)
+    return result.returncode, result.stdout, result.stderr
+
+
+def json_lines(stdout):
+    # Strict UTF-8: any invalid byte in the output fails here.
+    return [json.loads(line) for line in stdout.decode("utf-8").splitlines()]
+
+
+def as_float32(value):
+    return struct.unpack("<f", struct.pack("<f", value))[0]
+
+
+class Reports(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+        self.movie = write(os.path.join(self.dir.name, "movie.avi"), snapshot(), 734_003_200)
+
+    def test_worked_example_in_every_format(self):
+        code, out, err = run("--json", self.movie)
+        self.assertEqual((code, err), (0, b""))
+        [line] = json_lines(out)
+        self.assertEqual(list(line), ACCEPTED_KEYS)
+        self.assertEqual(line["path"], self.movie)
+        self.assertEqual(line["folder"], self.dir.name + "/")
+        self.assertEqual(line["file_size"], "700 mB")
+        self.assertEqual(line["all_in_one"], WORKED_SUMMARY)
+        self.assertEqual(line["converter"], "Nandub")
+        self.assertEqual((line["video_megabytes"], line["audio_megabytes"]), (610.75, 89.25))
+        self.assertEqual(line["average_rate"], 125)
+
+        code, out, _ = run("--summary", "movie.avi", cwd=self.dir.name)
+        self.assertEqual((code, out.decode()), (0, WORKED_SUMMARY + "\n"))
+
+        code, out, _ = run(self.movie)
+        text = out.decode()
+        self.assertEqual(code, 0)
+        for expected in ("General\n", "  Name:          movie.avi\n", "Video\n",
+                         "  Time:          00:01:35:12\n", "Audio\n",
+                         "  Codec:         MPEG Layer 3, 128 kbit\n", "Other\n",
+                         "  All in one:    " + WORKED_SUMMARY + "\n",
+                         "  Video length:  610.8 megabytes\n", "  Average rate:  125 KB/s\n"):
+            self.assertIn(expected, text)
+
+    def test_files_from_a_real_muxer(self):
+        expected = {
+            "div3_mp3.avi": ("DivX ;-) MPEG-4 Low-Motion", "32x24", "00:00:00:02", "5.00",
+                             "MPEG Layer 3, 16 kbit", "22050 Hz", "2 (stereo)"),
+            "divx_pcm_mono.avi": ("DivX Codec 4.x or 5.x", "48x32", "00:00:00:01", "29.97",
+                                  "Microsoft PCM Format, 64 kbit", "8000 Hz", "1 (mono)"),
+            "msvc_video_only.avi": ("Microsoft Video 1", "32x24", "00:00:00:02", "10.00",
+                                    "Microsoft Unknown Wave Format, 0 kbit", "0 Hz", "0 "),
+        }
+        paths = [os.path.join(FIXTURES, name) for name in expected]
+        code, out, _ = run("--json", *paths)
+        self.assertEqual(code, 0)
+        for path, line in zip(paths, json_lines(out)):
+            with self.subTest(path):
+                got = tuple(line[k] for k in ("codec", "video_size", "time", "fps",
+                                              "audio_codec", "sampling_rate", "channels"))
+                self.assertEqual(got, expected[os.path.basename(path)])
+
+    def test_figures_read_back_as_the_same_float(self):
+        # 41708 us per frame and an odd byte rate give figures with long binary expansions.
+        data = bytearray(snapshot())
+        struct.pack_into("<I", data, 32, 41708)
+        struct.pack_into("<I", data, 48, 143856)
+        struct.pack_into("<I", data, 304, 17999)
+        path = write(os.path.join(self.dir.name, "odd.avi"), bytes(data), 123_456_789)
+        _, out, _ = run("--json", path)
+        [line] = json_lines(out)
+        # 5999 seconds at 143 kbit/s, in a file of 117 megabytes.
+        audio = as_float32(5999 * 143 / 8192)
+        self.assertEqual(as_float32(line["audio_megabytes"]), audio)
+        self.assertEqual(as_float32(line["video_megabytes"]), as_float32(117 - audio))
+
+    def test_subtitles_through_a_link_come_from_the_links_folder(self):
+        view = os.path.join(self.dir.name, "view")
+        os.mkdir(view)
+        os.symlink(self.movie, os.path.join(view, "film.avi"))
+        write(os.path.join(view, "FILM.TXT"), b"")
+        _, out, _ = run("--json", os.path.join(view, "film.avi"), self.movie)
+        linked, direct = json_lines(out)
+        self.assertEqual((linked["name"], linked["subtitles"]), ("film.avi", "yes"))
+        self.assertEqual(direct["subtitles"], "no")
+
+
+class Refusals(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+        self.good = write(os.path.join(self.dir.name, "good.avi"), snapshot(), 10_000)
+        self.small = write(os.path.join(self.dir.name, "small.avi"), snapshot()[:4096])
+
+    def test_each_path_gets_one_line_in_order(self):
+        missing = os.path.join(self.dir.name, "missing.avi")
+        paths = [self.good, missing, self.dir.name, self.small, "/dev/null", self.good]
+        code, out, _ = run("--json", *paths)
+        self.assertEqual(code, 1)
+        lines = json_lines(out)
+        self.assertEqual([line["path"] for line in lines], paths)
+        self.assertEqual([line["accepted"] for line in lines],
+                         [True, False, False, False, False, True])
+        for line in lines:
+            if not line["accepted"]:
+                self.assertEqual(list(line), ["path", "accepted", "error"])
+        errors = [line["error"] for line in lines if not line["accepted"]]
+        self.assertIn("no such file", errors[0])
+        self.assertIn("not a regular file", errors[1])
+        self.assertIn("4096 bytes or less", errors[2])
+        self.assertIn("not a regular file", errors[3])
+
+    def test_text_and_summary_report_refusals_on_stderr(self):
+        for option in ([], ["--summary"]):
+            with self.subTest(option):
+                code, out, err = run(*option, self.small, self.good)
+                self.assertEqual(code, 1)
+                self.assertNotIn(b"small.avi", out)
+                self.assertIn(b"good.avi", out)
+                self.assertEqual(err.decode(),
+                                 f"vexlor-cli: {self.small}: "
+                                 "4096 bytes or less: too small for a video\n")
+
+    def test_usage(self):
+        cases = [
+            ([], 2, b""),
+            (["--frobnicate", self.good], 2, b""),
+            (["--json", "--summary", self.good], 2, b""),
+            (["--help"], 0, b"Usage: vexlor-cli"),
+            (["--version"], 0, b"vexlor-cli 0.15"),
+            (["--", "--help"], 1, b""),
+        ]
+        for args, expected_code, expected_out in cases:
+            with self.subTest(args):
+                code, out, err = run(*args)
+                self.assertEqual(code, expected_code)
+                self.assertTrue(out.startswith(expected_out))
+                if expected_code == 2:
+                    self.assertIn(b"vexlor-cli:", err)
+
+    def test_hostile_names_and_bytes_stay_valid_json(self):
+        name = b"new\nline \"quoted\" \x1b[31m \xff\xfe.avi"
+        path = os.path.join(self.dir.name.encode(), name)
+        junk = b"\x01\x1f\x7f\x93ok\x94\xff"
+        write(path, snapshot(junk=junk), 10_000)
+        code, out, _ = run("--json", path)
+        self.assertEqual(code, 0)
+        self.assertEqual(out.count(b"\n"), 1)
+        [line] = json_lines(out)
+        self.assertEqual(line["name"], 'new\nline "quoted" \x1b[31m \ufffd\ufffd.avi')
+        self.assertEqual(line["converter"], "\x01\x1f\x7f\u201cok\u201d\u00ff")
+
+        code, out, _ = run("--summary", path)
+        self.assertEqual(out.count(b"\n"), 1)
+        self.assertNotIn(b"\x1b", out)
+
+
+if __name__ == "__main__":
+    CLI, FIXTURES = sys.argv.pop(1), sys.argv.pop(1)
+    unittest.main(verbosity=2)
