@@ -25,7 +25,8 @@ inline std::uint16_t read_le16(const HeaderBuffer& buf, std::size_t at)
 inline std::uint32_t read_le32(const HeaderBuffer& buf, std::size_t at)
 {
     assert(at + 4 <= buf.size());
-    return buf[at] | buf[at + 1] << 8 | buf[at + 2] << 16 | std::uint32_t(buf[at + 3]) << 24;
+    return std::uint32_t{buf[at]} | std::uint32_t{buf[at + 1]} << 8 |
+           std::uint32_t{buf[at + 2]} << 16 | std::uint32_t{buf[at + 3]} << 24;
 }
 
 inline std::int32_t read_le32_signed(const HeaderBuffer& buf, std::size_t at)
