@@ -30,30 +30,22 @@ Outcome outcome_of(platform::OpenError error)
     return Outcome::unreadable;
 }
 
-std::string_view subtitle_field_text(SubtitleVerdict verdict)
-{
-    switch (verdict) {
-    case SubtitleVerdict::yes:
-        return "yes";
-    case SubtitleVerdict::probably:
-        return "probably";
-    case SubtitleVerdict::none:
-        break;
-    }
-    return "no";
-}
+struct SubtitleTexts {
+    std::string_view field;
+    std::string_view summary;
+};
 
-std::string_view subtitle_summary_text(SubtitleVerdict verdict)
+SubtitleTexts subtitle_texts(SubtitleVerdict verdict)
 {
     switch (verdict) {
     case SubtitleVerdict::yes:
-        return "subtitles | ";
+        return {"yes", "subtitles | "};
     case SubtitleVerdict::probably:
-        return "probably subtitles | ";
+        return {"probably", "probably subtitles | "};
     case SubtitleVerdict::none:
         break;
     }
-    return "no subtitles | ";
+    return {"no", "no subtitles | "};
 }
 
 } // namespace
@@ -100,8 +92,9 @@ void analyse_snapshot(operacje_divx& probe, std::int64_t file_size, std::string_
     fields.set_field(Field::file_size, size_text);
     summary += size_text;
     summary += ", ";
-    fields.set_field(Field::subtitles, subtitle_field_text(subtitles));
-    summary += subtitle_summary_text(subtitles);
+    const SubtitleTexts subtitle = subtitle_texts(subtitles);
+    fields.set_field(Field::subtitles, subtitle.field);
+    summary += subtitle.summary;
 
     // Each operation overwrites the record's one text, so each is used before the next call.
     const auto show = [&](Field field, const std::string& text, std::string_view separator) {
