@@ -85,10 +85,19 @@ TForm1::TForm1()
     setFixedSize(k_client_width, k_client_height);
     setAcceptDrops(true);
     build_controls();
+}
 
-    const QRect screen_area = screen()->availableGeometry();
-    move(screen_area.x() + (screen_area.width() - k_client_width) / 2,
-         screen_area.y() + (screen_area.height() - k_client_height) / 2);
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        // The whole window, frame included where the system already knows the frame.
+        const QRect screen_area = screen()->availableGeometry();
+        const QSize outer = frameGeometry().size();
+        move(screen_area.x() + (screen_area.width() - outer.width()) / 2,
+             screen_area.y() + (screen_area.height() - outer.height()) / 2);
+    }
 }
 
 void TForm1::build_controls()

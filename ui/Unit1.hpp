@@ -103,6 +103,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // Centres the window on the screen when it first appears.
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -117,6 +119,7 @@ private:
     probe::Report m_report;
     bool m_activated = false;
     bool m_painted = false;
+    bool m_placed = false;
 };
 
 extern TForm1* Form1;

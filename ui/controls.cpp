@@ -8,6 +8,9 @@
 #include <QPalette>
 #include <QRect>
 #include <QStringList>
+#include <QTextDocument>
+
+#include <algorithm>
 
 namespace vexlor::ui {
 
@@ -45,6 +48,8 @@ MemoField::MemoField(QWidget* parent) : QTextEdit(parent)
 {
     setTabChangesFocus(true);
     setAcceptRichText(false);
+    // A narrow margin, as the lines were written to fit the memo's width.
+    document()->setDocumentMargin(1);
 }
 
 void MemoField::keyPressEvent(QKeyEvent* event)
@@ -77,10 +82,9 @@ QLabel* make_label(QWidget* parent, const char* text, const QRect& place)
 {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setGeometry(place);
-    if (const int needed = label->sizeHint().width(); needed > place.width()) {
-        label->resize(needed, place.height());
-    }
+    const QSize needed = label->sizeHint();
+    label->setGeometry(place.x(), place.y(), std::max(place.width(), needed.width()),
+                       std::max(place.height(), needed.height()));
     return label;
 }
 
@@ -112,7 +116,12 @@ QColor button_face() { return QApplication::palette().color(QPalette::Active, QP
 
 QColor gray_text()
 {
-    return QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
+    // Halfway between the text and its background: readable, and plainly a side remark.
+    const QPalette palette = QApplication::palette();
+    const QColor text = palette.color(QPalette::Active, QPalette::WindowText);
+    const QColor back = palette.color(QPalette::Active, QPalette::Window);
+    return QColor((text.red() + back.red()) / 2, (text.green() + back.green()) / 2,
+                  (text.blue() + back.blue()) / 2);
 }
 
 } // namespace colours

@@ -56,8 +56,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// A label at its stored place. Labels size themselves to their text, so a font wider than the
-// one the layout was measured with widens the label rather than cutting its text.
+// A label at its stored place. Labels size themselves to their text, so a font larger than the
+// one the layout was measured with grows the label rather than cutting its text.
 QLabel* make_label(QWidget* parent, const char* text, const QRect& place);
 
 // An empty read-only one-line field at its stored place.
