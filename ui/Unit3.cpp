@@ -69,7 +69,7 @@ void TForm3::Memo1KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escap
 void TForm3::keyPressEvent(QKeyEvent* event)
 {
     if (types_character(*event)) {
-        QChar key = event->text().isEmpty() ? QChar(0x1B) : event->text().front();
+        QChar key = typed_character(*event);
         FormKeyPress(this, key);
     }
     ModalForm::keyPressEvent(event);

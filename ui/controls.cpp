@@ -21,18 +21,18 @@ namespace {
 constexpr int k_design_border = 4;
 constexpr int k_design_caption = 16;
 
-QChar typed_character(const QKeyEvent& event)
-{
-    const QString text = event.text();
-    return text.isEmpty() ? QChar(0x1B) : text.front();
-}
-
 } // namespace
 
 bool types_character(const QKeyEvent& event)
 {
     // Escape types a character everywhere, even where the platform leaves its text empty.
     return !event.text().isEmpty() || event.key() == Qt::Key_Escape;
+}
+
+QChar typed_character(const QKeyEvent& event)
+{
+    const QString text = event.text();
+    return text.isEmpty() ? QChar(0x1B) : text.front();
 }
 
 void EditField::keyPressEvent(QKeyEvent* event)

@@ -24,6 +24,9 @@ using KeyPressHandler = std::function<void(QWidget* sender, QChar& key)>;
 // combinations do; Shift, arrows and function keys alone do not.
 bool types_character(const QKeyEvent& event);
 
+// The character a key press types; Escape where the platform gives no text for it.
+QChar typed_character(const QKeyEvent& event);
+
 // A one-line text control whose typed characters go to `on_key_press` first.
 class EditField : public QLineEdit {
 public:
