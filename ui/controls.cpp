@@ -44,6 +44,15 @@ void EditField::keyPressEvent(QKeyEvent* event)
     QLineEdit::keyPressEvent(event);
 }
 
+void EditField::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    const auto length = static_cast<int>(text().size());
+    if (length > 0 && selectedText().size() == length) {
+        setSelection(length, -length);
+    }
+}
+
 MemoField::MemoField(QWidget* parent) : QTextEdit(parent)
 {
     setTabChangesFocus(true);

@@ -35,6 +35,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Keeps the start of the text in view when the focus selects all of it: the start is what
+    // tells a figure or a path apart.
+    void focusInEvent(QFocusEvent* event) override;
 };
 
 // A multi-line text control whose typed characters go to `on_key_press` first. Tab moves the

@@ -83,6 +83,17 @@ private slots:
         QCOMPARE(forms.shown.back().figures, figures);
     }
 
+    void aFocusedFigureShowsItsStart()
+    {
+        FormsFixture forms;
+        Form1->SpeedButton2Click();
+        ui::Form4->Edit1->setText(QStringLiteral("-123456789.0 megabytes"));
+        QFocusEvent tabbed_in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(ui::Form4->Edit1, &tabbed_in);
+        QCOMPARE(ui::Form4->Edit1->selectedText(), ui::Form4->Edit1->text());
+        QCOMPARE(ui::Form4->Edit1->cursorPosition(), 0);
+    }
+
     void buttonsOpenTheirWindows()
     {
         FormsFixture forms;
