@@ -7,7 +7,7 @@ set -euo pipefail
 cmake_command="$1"
 build_dir="$2"
 write_sample_avi="$3"
-source "$(dirname "$0")/x_session.sh"
+source "$(dirname "$0")/x_server.sh"
 
 prefix="$work/prefix"
 "$cmake_command" --install "$build_dir" --prefix "$prefix" >"$work/install.log" \

@@ -6,7 +6,7 @@
 set -euo pipefail
 vexlor="$1"
 write_sample_avi="$2"
-source "$(dirname "$0")/x_session.sh"
+source "$(dirname "$0")/x_server.sh"
 
 # Places in the main window, as WxH+X+Y of its client area.
 name_field="88x13+90+26"
