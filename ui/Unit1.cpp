@@ -125,6 +125,8 @@ void TForm1::build_controls()
 
     GroupBox1 = make_group(this, "Video", QRect(8, 104, 185, 89));
     Label4 = make_label(GroupBox1, "Codec", QRect(8, 16, 31, 13));
+    // The codec name once had a font of its own three pixels high; it is shown at the window's
+    // size, where it can be read.
     Edit1 = edit(GroupBox1, 1, QRect(80, 16, 97, 21), &TForm1::Edit1KeyPress);
     Label1 = make_label(GroupBox1, "Video size", QRect(8, 32, 48, 13));
     Edit2 = edit(GroupBox1, 2, QRect(80, 32, 97, 21), &TForm1::Edit2KeyPress);
