@@ -6,7 +6,7 @@ packages=(
     cmake g++ make pkg-config python3
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev
-    xvfb xdotool x11-utils imagemagick
+    xvfb xdotool x11-utils imagemagick desktop-file-utils
     strace util-linux
     clang libclang-rt-14-dev
 )

@@ -1,0 +1,57 @@
+#include "platform/open_dialog.hpp"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QStringList>
+
+namespace vexlor::platform {
+
+namespace {
+
+std::optional<std::string> run_file_dialog(QWidget* owner, const std::string& initial)
+{
+    const std::unique_ptr<QFileDialog> dialog = make_open_file_dialog(owner, initial);
+    if (dialog->exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    const QStringList chosen = dialog->selectedFiles();
+    if (chosen.isEmpty()) {
+        return std::nullopt;
+    }
+    return QFile::encodeName(chosen.constFirst()).toStdString();
+}
+
+} // namespace
+
+OpenFileDialog::OpenFileDialog(QWidget* owner)
+    : m_owner(owner), m_chooser([this](const std::string& initial) {
+          return run_file_dialog(m_owner, initial);
+      })
+{
+}
+
+bool OpenFileDialog::execute()
+{
+    std::optional<std::string> chosen = m_chooser(m_file_name);
+    if (!chosen) {
+        return false;
+    }
+    m_file_name = std::move(*chosen);
+    return true;
+}
+
+std::unique_ptr<QFileDialog> make_open_file_dialog(QWidget* owner, const std::string& initial)
+{
+    auto dialog = std::make_unique<QFileDialog>(owner);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    // Any name may be typed, as in the dialogs this program's users know; a file that is not
+    // there is reported by the open test that follows.
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(QStringLiteral("DivX file (*.avi *.divx)"));
+    if (!initial.empty()) {
+        dialog->selectFile(QFile::decodeName(QByteArray::fromStdString(initial)));
+    }
+    return dialog;
+}
+
+} // namespace vexlor::platform

@@ -1,0 +1,46 @@
+// The open-file dialog of the main window. One object serves the whole run, so every run of
+// the dialog starts at the file chosen the time before.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QFileDialog;
+class QWidget;
+
+namespace vexlor::platform {
+
+class OpenFileDialog {
+public:
+    // The modal part: given the file name to start with (empty at first), returns the path the
+    // user chose, or nothing when the user cancelled. Tests put their own in place.
+    using Chooser = std::function<std::optional<std::string>(const std::string& initial)>;
+
+    // `owner` is the window the dialog stays above.
+    explicit OpenFileDialog(QWidget* owner);
+    OpenFileDialog(const OpenFileDialog&) = delete;
+    OpenFileDialog& operator=(const OpenFileDialog&) = delete;
+
+    // Runs the dialog; true when the user chose a file, which file_name() then holds. A cancel
+    // leaves the previous file name.
+    bool execute();
+
+    // The full path as the file system spells it: raw bytes, never cut.
+    [[nodiscard]] const std::string& file_name() const { return m_file_name; }
+    void set_file_name(std::string path) { m_file_name = std::move(path); }
+
+    void set_chooser(Chooser chooser) { m_chooser = std::move(chooser); }
+
+private:
+    QWidget* m_owner;
+    std::string m_file_name;
+    Chooser m_chooser;
+};
+
+// The dialog as the default chooser shows it, not yet shown: one filter entry, "DivX file",
+// and `initial` preselected with its folder open.
+std::unique_ptr<QFileDialog> make_open_file_dialog(QWidget* owner, const std::string& initial);
+
+} // namespace vexlor::platform

@@ -1,0 +1,144 @@
+// The four windows as the program creates them, with the message box, the open-file dialog and
+// the modal display replaced by recorders, so that no test waits on a modal loop.
+#pragma once
+
+#include "platform/command_line.hpp"
+#include "platform/key_state.hpp"
+#include "sample_avi.hpp"
+#include "ui/Unit1.hpp"
+#include "ui/Unit2.hpp"
+#include "ui/Unit3.hpp"
+#include "ui/Unit4.hpp"
+#include "ui/forms.hpp"
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vexlor::test {
+
+class FormsFixture {
+public:
+    // The More info window's four texts at the moment it was shown.
+    struct Shown {
+        QDialog* form;
+        QString caption;
+        QStringList figures;
+    };
+
+    std::vector<std::string> messages;
+    std::vector<Shown> shown;
+    std::vector<std::string> dialog_starts;
+    // What the dialog answers, one entry per run; nothing means Cancel.
+    std::deque<std::optional<std::string>> dialog_answers;
+    QTemporaryDir folder;
+
+    // Creates the windows for a run with the given arguments after the program's path.
+    explicit FormsFixture(const std::vector<std::string>& arguments = {})
+    {
+        std::vector<const char*> argv{"vexlor"};
+        for (const std::string& argument : arguments) {
+            argv.push_back(argument.c_str());
+        }
+        platform::keep_command_line(static_cast<int>(argv.size()), argv.data());
+        ui::create_forms();
+        ui::Form1->show_message = [this](std::string_view text) { messages.emplace_back(text); };
+        ui::Form1->show_modal = [this](QDialog& form) {
+            QStringList figures;
+            if (&form == ui::Form4) {
+                for (QLineEdit* field : {ui::Form4->Edit1, ui::Form4->Edit2, ui::Form4->Edit3,
+                                         ui::Form4->Edit4}) {
+                    figures << field->text();
+                }
+            }
+            shown.push_back({&form, form.windowTitle(), figures});
+        };
+        ui::Form1->OpenDialog1.set_chooser([this](const std::string& start) {
+            dialog_starts.push_back(start);
+            std::optional<std::string> answer;
+            if (!dialog_answers.empty()) {
+                answer = dialog_answers.front();
+                dialog_answers.pop_front();
+            }
+            return answer;
+        });
+    }
+
+    ~FormsFixture()
+    {
+        ui::destroy_forms();
+        platform::keep_command_line(0, nullptr);
+        // A test that left Escape held must not hand it to the next one.
+        if (platform::escape_key_down()) {
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(qApp, &release);
+        }
+    }
+
+    FormsFixture(const FormsFixture&) = delete;
+    FormsFixture& operator=(const FormsFixture&) = delete;
+
+    // A path inside the test's folder, as the file system spells it.
+    [[nodiscard]] std::string path(const std::string& name) const
+    {
+        return folder.path().toStdString() + "/" + name;
+    }
+
+    // Writes `sample` at `name` in the test's folder and returns its path.
+    std::string write(const std::string& name, const SampleAvi& sample = {}) const
+    {
+        const std::string where = path(name);
+        if (!write_sample_avi(where, sample)) {
+            qFatal("cannot write the sample file %s", where.c_str());
+        }
+        return where;
+    }
+
+    // Chooses `path` in the open-file dialog.
+    void open(const std::string& path)
+    {
+        dialog_answers.emplace_back(path);
+        ui::Form1->OpenClick();
+    }
+
+    // The twelve fields' texts, by field number.
+    [[nodiscard]] static QStringList field_texts()
+    {
+        QStringList texts;
+        for (int number = 1; number <= 12; ++number) {
+            texts << ui::Form1->field(number)->text();
+        }
+        return texts;
+    }
+};
+
+// The worked example's texts of fields 1 to 12 for a file `name` in folder `folder`.
+inline QStringList worked_example_fields(const QString& name, const QString& folder)
+{
+    return {
+        QStringLiteral("DivX ;-) MPEG-4 Low-Motion"),
+        QStringLiteral("640x272"),
+        QStringLiteral("00:01:35:12"),
+        QStringLiteral("25.00"),
+        name,
+        QStringLiteral("no"),
+        folder,
+        QStringLiteral("700 mB"),
+        QStringLiteral("| ") + name +
+            QStringLiteral(", 700 mB, no subtitles | DivX ;-) MPEG-4 Low-Motion, 640x272 pixels, "
+                           "00:01:35:12 sec., 25.00 frames per sec. | MPEG Layer 3, 128 kbit, "
+                           "48000 Hz, 2 (stereo) |"),
+        QStringLiteral("MPEG Layer 3, 128 kbit"),
+        QStringLiteral("48000 Hz"),
+        QStringLiteral("2 (stereo)"),
+    };
+}
+
+} // namespace vexlor::test

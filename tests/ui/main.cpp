@@ -1,0 +1,45 @@
+// Runs the window tests in one application, as the program runs its windows. An optional first
+// argument names the one test class to run; the rest go to Qt Test.
+#include "platform/key_state.hpp"
+
+#include <QApplication>
+#include <QTest>
+
+#include <clocale>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+std::unique_ptr<QObject> make_platform_ui_test();
+std::unique_ptr<QObject> make_main_window_test();
+std::unique_ptr<QObject> make_secondary_windows_test();
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    vexlor::platform::track_escape_key(app);
+
+    const std::vector<std::pair<std::string_view, std::function<std::unique_ptr<QObject>()>>>
+        classes{{"PlatformUi", make_platform_ui_test},
+                {"MainWindow", make_main_window_test},
+                {"SecondaryWindows", make_secondary_windows_test}};
+    std::string_view only;
+    std::vector<char*> arguments(argv, argv + argc);
+    if (argc > 1 && argv[1][0] != '-') {
+        only = argv[1];
+        arguments.erase(arguments.begin() + 1);
+    }
+    int failures = 0;
+    bool ran = false;
+    for (const auto& [name, make] : classes) {
+        if (!only.empty() && only != name) {
+            continue;
+        }
+        ran = true;
+        const std::unique_ptr<QObject> test = make();
+        failures += QTest::qExec(test.get(), static_cast<int>(arguments.size()), arguments.data());
+    }
+    return ran ? failures : 1;
+}

@@ -1,0 +1,104 @@
+# Shared by the end-to-end tests of the desktop program: a private X server, bounded waits on
+# windows and processes, and looks at what a window shows. Sourced, not run.
+
+work="$(mktemp -d)"
+xvfb_pid=""
+app_pids=()
+
+cleanup() {
+    for pid in "${app_pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Starts Xvfb on a display number it picks itself, so tests run side by side never collide.
+start_x_server() {
+    command -v Xvfb >/dev/null || fail "Xvfb is not installed (scripts/install-deps.sh)"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
+        >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    local i
+    for i in $(seq 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || fail "Xvfb gave no display within 10 s: $(cat "$work/xvfb.log")"
+    export DISPLAY=":$(head -n 1 "$work/display")"
+    for i in $(seq 100); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    fail "Xvfb on $DISPLAY did not answer within 10 s"
+}
+
+# Prints the id of the first visible window whose name matches the regular expression.
+wait_for_window() {
+    local pattern="$1" i id
+    for i in $(seq 100); do
+        id="$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1)"
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "no window named '$pattern' within 10 s"
+}
+
+# Waits at most 10 s for process $1, a child of this shell, to end; sets exit_status.
+exit_status=""
+wait_for_exit() {
+    local pid="$1" i
+    for i in $(seq 100); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            exit_status=0
+            wait "$pid" || exit_status=$?
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "process $pid still running after 10 s"
+}
+
+# Gives window $1 the keyboard focus and types the keys that follow.
+type_into() {
+    local id="$1"
+    shift
+    timeout 5 xdotool windowfocus --sync "$id" || fail "window $id took no focus"
+    xdotool key --clearmodifiers "$@"
+}
+
+# The darkest and the mean intensity (0 to 1) of a rectangle of window $1, given as WxH+X+Y.
+look_at() {
+    import -window "$1" "$work/shot.png" || fail "no screenshot of window $1"
+    convert "$work/shot.png" -crop "$2" +repage -colorspace Gray \
+        -format '%[fx:minima] %[fx:standard_deviation]' info:
+}
+
+# Whether the rectangle shows text or edges (something darker than the background).
+shows_something() {
+    local minimum deviation
+    read -r minimum deviation <<<"$(look_at "$1" "$2")"
+    awk -v m="$minimum" -v d="$deviation" 'BEGIN { exit !(m < 0.5 && d > 0.02) }'
+}
+
+# Waits at most 5 s until the rectangle $2 of window $1 shows something.
+wait_until_shown() {
+    local i
+    for i in $(seq 50); do
+        shows_something "$1" "$2" && return 0
+        sleep 0.1
+    done
+    return 1
+}

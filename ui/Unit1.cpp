@@ -1,0 +1,341 @@
+#include "ui/Unit1.hpp"
+
+#include "platform/command_line.hpp"
+#include "platform/file_routines.hpp"
+#include "platform/key_state.hpp"
+#include "platform/message_box.hpp"
+#include "ui/Unit2.hpp"
+#include "ui/Unit3.hpp"
+#include "ui/Unit4.hpp"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMetaObject>
+#include <QMimeData>
+#include <QScreen>
+#include <QToolButton>
+#include <QUrl>
+
+#include <cassert>
+#include <cstdio>
+
+namespace vexlor::ui {
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr int k_client_width = 203;
+constexpr int k_client_height = 458;
+
+QGroupBox* make_group(QWidget* parent, const char* title, const QRect& place)
+{
+    auto* group = new GroupFrame(QString::fromUtf8(title), parent);
+    group->setGeometry(place);
+    return group;
+}
+
+QToolButton* make_button(QWidget* parent, const char* caption, const char* hint,
+                         const QRect& place)
+{
+    auto* button = new QToolButton(parent);
+    button->setText(QString::fromUtf8(caption));
+    button->setToolTip(QString::fromUtf8(hint));
+    button->setGeometry(place);
+    // Buttons never take the focus, so one of the fields always holds it and the fields'
+    // Escape rule is the Escape key of the whole window.
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+// The local file a drop carries, or nothing when it carries none.
+std::optional<std::string> dropped_file(const QMimeData* data)
+{
+    if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) {
+        return std::nullopt;
+    }
+    const QUrl url = data->urls().constFirst();
+    if (!url.isLocalFile()) {
+        return std::nullopt;
+    }
+    return QFile::encodeName(url.toLocalFile()).toStdString();
+}
+
+} // namespace
+
+void close_on_escape(QWidget* form)
+{
+    if (platform::escape_key_down()) {
+        form->close();
+    }
+}
+
+TForm1::TForm1()
+    : QWidget(nullptr, Qt::Tool), OpenDialog1(this), show_message(platform::show_message),
+      show_modal([](QDialog& form) { form.exec(); })
+{
+    // Qt lets no tool window end the program by closing; this one is the main window.
+    setAttribute(Qt::WA_QuitOnClose, true);
+    setWindowTitle(QStringLiteral("Vexlor [0.15]"));
+    setFont(window_font());
+    setFixedSize(k_client_width, k_client_height);
+    setAcceptDrops(true);
+    build_controls();
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_placed) {
+        m_placed = true;
+        // The whole window, frame included where the system already knows the frame.
+        const QRect screen_area = screen()->availableGeometry();
+        const QSize outer = frameGeometry().size();
+        move(screen_area.x() + (screen_area.width() - outer.width()) / 2,
+             screen_area.y() + (screen_area.height() - outer.height()) / 2);
+    }
+}
+
+void TForm1::build_controls()
+{
+    const auto edit = [this](QWidget* group, int number, const QRect& place,
+                             void (TForm1::*handler)(QWidget*, QChar&)) {
+        EditField* field = make_read_only_field(group, place);
+        field->on_key_press = [this, handler](QWidget* sender, QChar& key) {
+            (this->*handler)(sender, key);
+        };
+        m_fields[static_cast<std::size_t>(number - 1)] = field;
+        return field;
+    };
+
+    // Created in this order so that later controls lie above earlier ones where they overlap.
+    GroupBox2 = make_group(this, "General", QRect(8, 8, 185, 89));
+    Label5 = make_label(GroupBox2, "Name", QRect(8, 16, 28, 13));
+    Edit5 = edit(GroupBox2, 5, QRect(80, 16, 97, 21), &TForm1::Edit5KeyPress);
+    Label6 = make_label(GroupBox2, "Path", QRect(8, 32, 22, 13));
+    Edit7 = edit(GroupBox2, 7, QRect(80, 32, 97, 21), &TForm1::Edit7KeyPress);
+    Label3 = make_label(GroupBox2, "File size", QRect(8, 48, 41, 13));
+    Edit8 = edit(GroupBox2, 8, QRect(80, 48, 97, 21), &TForm1::Edit8KeyPress);
+    Label12 = make_label(GroupBox2, "Subtitles", QRect(8, 64, 40, 13));
+    Edit6 = edit(GroupBox2, 6, QRect(80, 64, 97, 21), &TForm1::Edit6KeyPress);
+
+    GroupBox1 = make_group(this, "Video", QRect(8, 104, 185, 89));
+    Label4 = make_label(GroupBox1, "Codec", QRect(8, 16, 31, 13));
+    // The codec name once had a font of its own three pixels high; it is shown at the window's
+    // size, where it can be read.
+    Edit1 = edit(GroupBox1, 1, QRect(80, 16, 97, 21), &TForm1::Edit1KeyPress);
+    Label1 = make_label(GroupBox1, "Video size", QRect(8, 32, 48, 13));
+    Edit2 = edit(GroupBox1, 2, QRect(80, 32, 97, 21), &TForm1::Edit2KeyPress);
+    Label2 = make_label(GroupBox1, "Time", QRect(8, 48, 23, 13));
+    Edit3 = edit(GroupBox1, 3, QRect(80, 48, 97, 21), &TForm1::Edit3KeyPress);
+    Label8 = make_label(GroupBox1, "Fps", QRect(8, 64, 17, 13));
+    Edit4 = edit(GroupBox1, 4, QRect(80, 64, 97, 21), &TForm1::Edit4KeyPress);
+
+    GroupBox3 = make_group(this, "Audio", QRect(8, 200, 185, 73));
+    Label7 = make_label(GroupBox3, "Codec", QRect(8, 17, 31, 13));
+    Edit10 = edit(GroupBox3, 10, QRect(80, 16, 97, 21), &TForm1::Edit10KeyPress);
+    Label9 = make_label(GroupBox3, "Sampling rate", QRect(8, 33, 73, 13));
+    Edit11 = edit(GroupBox3, 11, QRect(80, 32, 97, 21), &TForm1::Edit11KeyPress);
+    Label10 = make_label(GroupBox3, "Channels", QRect(8, 50, 44, 13));
+    Edit12 = edit(GroupBox3, 12, QRect(80, 48, 97, 21), &TForm1::Edit12KeyPress);
+
+    GroupBox4 = make_group(this, "Other", QRect(8, 272, 185, 41));
+    Label15 = make_label(GroupBox4, "All in one", QRect(8, 20, 43, 13));
+    Edit9 = edit(GroupBox4, 9, QRect(80, 12, 97, 21), &TForm1::Edit9KeyPress);
+
+    Info = make_button(this, "Info", "Info about program", QRect(8, 320, 41, 33));
+    SpeedButton1 = make_button(this, "History", "History of program", QRect(56, 320, 41, 33));
+    Open = make_button(this, "Open", "Open *.avi file", QRect(104, 320, 41, 33));
+    SpeedButton2 = make_button(this, "More", "Show me more", QRect(152, 320, 41, 33));
+    connect(Info, &QToolButton::clicked, this, [this] { InfoClick(); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(Open, &QToolButton::clicked, this, [this] { OpenClick(); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+
+    Panel1 = new QFrame(this);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setLineWidth(1);
+    Panel1->setGeometry(8, 360, 185, 25);
+    Label11 = make_label(Panel1, "Vexlor: what an AVI file holds", QRect(8, 4, 172, 13));
+    Label11->setAutoFillBackground(true);
+    QPalette silver = Label11->palette();
+    silver.setColor(QPalette::Window, QColor(colours::silver));
+    Label11->setPalette(silver);
+
+    Label13 = make_label(this, "Greetings to all who try it,", QRect(8, 392, 159, 13));
+    Label14 = make_label(this, "report a fault or send an", QRect(8, 408, 147, 13));
+    Label16 = make_label(this, "idea. Enjoy your films!", QRect(8, 424, 144, 13));
+
+    // Window-wide focus order: the group boxes' own order (Video, General, Audio, Other), then
+    // the fields' order within each.
+    EditField* const focus_order[] = {Edit1, Edit2, Edit3, Edit4,  Edit5,  Edit7,
+                                      Edit8, Edit6, Edit10, Edit11, Edit12, Edit9};
+    for (std::size_t i = 1; i < std::size(focus_order); ++i) {
+        setTabOrder(focus_order[i - 1], focus_order[i]);
+    }
+    Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+EditField* TForm1::field(int number) const
+{
+    assert(number >= 1 && number <= probe::k_field_count);
+    return m_fields[static_cast<std::size_t>(number - 1)];
+}
+
+void TForm1::set_field(probe::Field which, std::string_view text)
+{
+    const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
+    // The name and the folder are the path's own bytes, in the file system's encoding; every
+    // other text is UTF-8.
+    const bool from_path = which == probe::Field::name || which == probe::Field::folder;
+    EditField* target = field(static_cast<int>(which));
+    target->setText(from_path ? QFile::decodeName(bytes) : QString::fromUtf8(bytes));
+    // A long text shows its start, as the user reads it.
+    target->setCursorPosition(0);
+}
+
+bool TForm1::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::WindowActivate) {
+        FormActivate();
+    }
+    return handled;
+}
+
+void TForm1::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    // A window manager may put the window on the screen without activating it; the
+    // command-line file is analysed all the same once the window is there to show it.
+    if (!m_painted) {
+        m_painted = true;
+        QMetaObject::invokeMethod(this, [this] { FormActivate(); }, Qt::QueuedConnection);
+    }
+}
+
+void TForm1::FormActivate()
+{
+    if (m_activated) {
+        return;
+    }
+    m_activated = true;
+    Edit5->setFocus(Qt::OtherFocusReason);
+    if (!take_command_line()) {
+        return;
+    }
+    if (probe::analyse_file(command_line_path, *this, m_report) != probe::Outcome::accepted) {
+        show_message(platform::k_not_divx_message);
+        close();
+    }
+}
+
+bool TForm1::take_command_line()
+{
+    if (platform::argument_count() >= 1) {
+        command_line_path = platform::argument(1);
+        Open->hide();
+        return true;
+    }
+    Open->show();
+    return false;
+}
+
+void TForm1::OpenClick()
+{
+    Edit5->setFocus(Qt::OtherFocusReason);
+    if (!OpenDialog1.execute()) {
+        return;
+    }
+    analyse_chosen_file(OpenDialog1.file_name());
+}
+
+void TForm1::analyse_chosen_file(const std::string& path)
+{
+    {
+        platform::UnsharedFile file;
+        if (platform::open_unshared(path, file) != platform::OpenError::none) {
+            show_message(platform::k_cannot_open_message);
+            clear_figures();
+            return;
+        }
+    }
+    if (probe::analyse_file(path, *this, m_report) != probe::Outcome::accepted) {
+        show_message(platform::k_not_divx_message);
+        clear_figures();
+    }
+}
+
+void TForm1::clear_figures()
+{
+    // The texts stay: the fields go on showing the last accepted file.
+    m_report.video_megabytes = 0.0F;
+    m_report.audio_megabytes = 0.0F;
+    m_report.average_rate = 0;
+}
+
+void TForm1::InfoClick()
+{
+    Form2->setWindowTitle(QStringLiteral("Info"));
+    show_modal(*Form2);
+}
+
+void TForm1::SpeedButton1Click() { show_modal(*Form3); }
+
+void TForm1::SpeedButton2Click()
+{
+    char scratch[200];
+    std::snprintf(scratch, sizeof scratch, "%.1f megabytes",
+                  static_cast<double>(m_report.video_megabytes));
+    Form4->Edit1->setText(QString::fromUtf8(scratch));
+    std::snprintf(scratch, sizeof scratch, "%.1f megabytes",
+                  static_cast<double>(m_report.audio_megabytes));
+    Form4->Edit2->setText(QString::fromUtf8(scratch));
+    Form4->Edit3->setText(QString::fromStdString(m_report.converter_text));
+    Form4->Edit4->setText(QString::number(m_report.average_rate));
+    for (QLineEdit* figure : {Form4->Edit1, Form4->Edit2, Form4->Edit3, Form4->Edit4}) {
+        figure->setCursorPosition(0);
+    }
+    show_modal(*Form4);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    // Only a run that can open files takes them: a command-line run shows its one file.
+    if (!Open->isHidden() && dropped_file(event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const std::optional<std::string> path = dropped_file(event->mimeData());
+    if (Open->isHidden() || !path) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    Edit5->setFocus(Qt::OtherFocusReason);
+    // The dialog then starts at the dropped file, as at one chosen in it.
+    OpenDialog1.set_file_name(*path);
+    analyse_chosen_file(*path);
+}
+
+void TForm1::Edit1KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
+void TForm1::Edit2KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
+void TForm1::Edit3KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
+void TForm1::Edit4KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
+void TForm1::Edit5KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
+void TForm1::Edit6KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
+void TForm1::Edit7KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
+void TForm1::Edit8KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
+void TForm1::Edit9KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
+void TForm1::Edit10KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
+void TForm1::Edit11KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
+void TForm1::Edit12KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
+
+} // namespace vexlor::ui

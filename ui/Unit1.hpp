@@ -1,0 +1,132 @@
+// The main window: the column of read-only fields that an analysis fills, the Info, History,
+// Open and More buttons, and the two ways a file reaches the analysis: the first command-line
+// argument and the Open button.
+#pragma once
+
+#include "platform/open_dialog.hpp"
+#include "probe/analysis.hpp"
+#include "ui/controls.hpp"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+class QDialog;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QToolButton;
+
+namespace vexlor::ui {
+
+class TForm1 : public QWidget, public probe::FieldSink {
+public:
+    TForm1();
+
+    QGroupBox* GroupBox2;
+    QLabel* Label5;
+    EditField* Edit5;
+    QLabel* Label6;
+    EditField* Edit7;
+    QLabel* Label3;
+    EditField* Edit8;
+    QLabel* Label12;
+    EditField* Edit6;
+    QGroupBox* GroupBox1;
+    QLabel* Label4;
+    EditField* Edit1;
+    QLabel* Label1;
+    EditField* Edit2;
+    QLabel* Label2;
+    EditField* Edit3;
+    QLabel* Label8;
+    EditField* Edit4;
+    QGroupBox* GroupBox3;
+    QLabel* Label7;
+    EditField* Edit10;
+    QLabel* Label9;
+    EditField* Edit11;
+    QLabel* Label10;
+    EditField* Edit12;
+    QGroupBox* GroupBox4;
+    QLabel* Label15;
+    EditField* Edit9;
+    QToolButton* Info;
+    QToolButton* SpeedButton1;
+    QToolButton* Open;
+    QToolButton* SpeedButton2;
+    QFrame* Panel1;
+    QLabel* Label11;
+    QLabel* Label13;
+    QLabel* Label14;
+    QLabel* Label16;
+    platform::OpenFileDialog OpenDialog1;
+
+    // The first command-line argument once take_command_line has taken it; any length.
+    std::string command_line_path;
+
+    // The desktop services the handlers use, replaceable so that tests never wait on a modal
+    // loop: the message box, and the modal display of a secondary window.
+    std::function<void(std::string_view text)> show_message;
+    std::function<void(QDialog& form)> show_modal;
+
+    // Runs once per run of the program: later activations do nothing.
+    void FormActivate();
+    bool take_command_line();
+    void OpenClick();
+    void InfoClick();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void Edit1KeyPress(QWidget* sender, QChar& key);
+    void Edit2KeyPress(QWidget* sender, QChar& key);
+    void Edit3KeyPress(QWidget* sender, QChar& key);
+    void Edit4KeyPress(QWidget* sender, QChar& key);
+    void Edit5KeyPress(QWidget* sender, QChar& key);
+    void Edit6KeyPress(QWidget* sender, QChar& key);
+    void Edit7KeyPress(QWidget* sender, QChar& key);
+    void Edit8KeyPress(QWidget* sender, QChar& key);
+    void Edit9KeyPress(QWidget* sender, QChar& key);
+    void Edit10KeyPress(QWidget* sender, QChar& key);
+    void Edit11KeyPress(QWidget* sender, QChar& key);
+    void Edit12KeyPress(QWidget* sender, QChar& key);
+
+    // The edit field with the given designer number, 1 to 12.
+    [[nodiscard]] EditField* field(int number) const;
+
+    // The values of the last accepted file, as the More info window shows them.
+    [[nodiscard]] const probe::Report& report() const { return m_report; }
+
+    void set_field(probe::Field field, std::string_view text) override;
+
+protected:
+    bool event(QEvent* event) override;
+    // Centres the window on the screen when it first appears.
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void build_controls();
+    // The open test and the analysis of a file the user picked, with their messages.
+    void analyse_chosen_file(const std::string& path);
+    void clear_figures();
+
+    std::array<EditField*, probe::k_field_count> m_fields{};
+    probe::Report m_report;
+    bool m_activated = false;
+    bool m_painted = false;
+    bool m_placed = false;
+};
+
+extern TForm1* Form1;
+
+// Closes `form` when the Escape key is down as of the key event being handled. Every window's
+// key handlers run it, so Escape, or any character typed while Escape is held, closes the
+// window whose control has the focus.
+void close_on_escape(QWidget* form);
+
+} // namespace vexlor::ui

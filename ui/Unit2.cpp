@@ -1,0 +1,74 @@
+#include "ui/Unit2.hpp"
+
+#include "ui/Unit1.hpp"
+
+#include <QRect>
+#include <QTextCursor>
+
+namespace vexlor::ui {
+
+TForm2* Form2 = nullptr;
+
+namespace {
+
+// One entry per line; the memo wraps the long ones. Several lines end in a blank on purpose:
+// copied out, they join into sentences.
+constexpr const char* k_about_lines[] = {
+    "\"Vexlor [0.15]\" is ",
+    "a free",
+    "program. This program shows U info",
+    "about Divx file. U can use it with ",
+    "programs like \"Windows ",
+    "Commander\".",
+    "Written by the Vexlor developers,",
+    "tested by its first users. Thanks to ",
+    "DizE Dudo ",
+    "",
+    "[23.III.2002]",
+};
+static_assert(std::size(k_about_lines) == 11, "the about text has eleven lines");
+
+} // namespace
+
+TForm2::TForm2() : ModalForm(QStringLiteral("Info"), QRect(217, 228, 269, 262))
+{
+    Memo1 = new MemoField(this);
+    Memo1->setGeometry(40, 8, 177, 161);
+    Memo1->setReadOnly(true);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    show_as_read_only_text(*Memo1);
+    QStringList lines;
+    for (const char* line : k_about_lines) {
+        lines << QString::fromUtf8(line);
+    }
+    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    QTextCursor all(Memo1->document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    all.mergeBlockFormat(centred);
+    Memo1->on_key_press = [this](QWidget* sender, QChar& key) { Memo1KeyPress(sender, key); };
+
+    Edit1 = new QLineEdit(QStringLiteral("http://www.example.org/vexlor/"), this);
+    Edit1->setGeometry(56, 176, 153, 21);
+    Edit1->setReadOnly(true);
+    show_as_read_only_text(*Edit1);
+    set_text_colour(*Edit1, QColor(colours::green));
+    Edit1->setCursorPosition(0);
+
+    Edit2 = new QLineEdit(QStringLiteral("email: vexlor@example.org"), this);
+    Edit2->setGeometry(56, 208, 153, 21);
+    Edit2->setReadOnly(true);
+    show_as_read_only_text(*Edit2);
+    set_text_colour(*Edit2, QColor(colours::purple));
+    Edit2->setCursorPosition(0);
+
+    setTabOrder(Memo1, Edit1);
+    setTabOrder(Edit1, Edit2);
+    set_first_control(Memo1);
+}
+
+void TForm2::Memo1KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
+
+} // namespace vexlor::ui
