@@ -3,6 +3,8 @@
 // anywhere, and a read lease only when none is open for writing.
 #include "file_routines.hpp"
 
+#include "posix_internal.hpp"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -12,7 +14,7 @@
 
 namespace vexlor::platform {
 
-namespace {
+namespace posix {
 
 OpenError error_from_errno(int error)
 {
@@ -30,6 +32,10 @@ OpenError error_from_errno(int error)
         return OpenError::other;
     }
 }
+
+} // namespace posix
+
+namespace {
 
 #ifdef F_SETLEASE
 // Asks the kernel whether anyone else has the file open. The lease is released at once: it is
@@ -117,13 +123,13 @@ OpenError open_unshared(const std::string& path, UnsharedFile& file)
     // O_NONBLOCK: opening a FIFO with no writer must not wait; the type test below refuses it.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        return error_from_errno(errno);
+        return posix::error_from_errno(errno);
     }
     UnsharedFile opened{fd};
 
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
-        return error_from_errno(errno);
+        return posix::error_from_errno(errno);
     }
     if (!S_ISREG(info.st_mode)) {
         return OpenError::not_regular_file;
