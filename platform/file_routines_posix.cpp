@@ -27,6 +27,11 @@ OpenError error_from_errno(int error)
         return OpenError::permission;
     case ETXTBSY:
     case EBUSY:
+    // A non-blocking open meets another program's lease on the file.
+    case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
         return OpenError::in_use;
     default:
         return OpenError::other;
