@@ -169,12 +169,15 @@ void BatchRunner::submit(BatchItem item)
         return;
     }
     std::unique_lock lock(m_mutex);
-    while (m_next_sequence - m_next_delivery >= m_window) {
-        deliver_next(lock);
+    if (m_next_sequence - m_next_delivery == m_window) {
+        wait_and_deliver(lock);
     }
     m_queue.push_back({m_next_sequence++, std::move(item)});
+    const bool wake = m_idle_workers > 0;
     lock.unlock();
-    m_work_ready.notify_one();
+    if (wake) {
+        m_work_ready.notify_one();
+    }
     lock.lock();
     deliver_ready(lock);
 }
@@ -186,7 +189,7 @@ void BatchRunner::finish()
     }
     std::unique_lock lock(m_mutex);
     while (m_next_delivery < m_next_sequence) {
-        deliver_next(lock);
+        wait_and_deliver(lock);
     }
     lock.unlock();
     stop_workers();
@@ -198,7 +201,11 @@ void BatchRunner::work()
         Job job;
         {
             std::unique_lock lock(m_mutex);
-            m_work_ready.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+            if (m_queue.empty() && !m_stopping) {
+                ++m_idle_workers;
+                m_work_ready.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+                --m_idle_workers;
+            }
             if (m_queue.empty()) {
                 return;
             }
@@ -206,35 +213,50 @@ void BatchRunner::work()
             m_queue.pop_front();
         }
         FileResult result = analyse(job.item);
-        bool awaited = false;
+        bool wake = false;
         {
             std::lock_guard lock(m_mutex);
             m_slots[job.sequence % m_window] = std::move(result);
-            awaited = job.sequence == m_next_delivery;
+            wake = m_caller_waiting && awaited_results_ready();
         }
-        if (awaited) {
+        if (wake) {
             m_result_ready.notify_one();
         }
     }
 }
 
-void BatchRunner::deliver_next(std::unique_lock<std::mutex>& lock)
+bool BatchRunner::ready(std::uint64_t sequence) const
 {
-    std::optional<FileResult>& slot = m_slots[m_next_delivery % m_window];
-    m_result_ready.wait(lock, [&] { return slot.has_value(); });
-    FileResult result = std::move(*slot);
-    slot.reset();
-    ++m_next_delivery;
-    // Delivery writes output; the workers go on meanwhile.
-    lock.unlock();
-    m_deliver(std::move(result));
-    lock.lock();
+    return m_slots[sequence % m_window].has_value();
+}
+
+bool BatchRunner::awaited_results_ready() const
+{
+    return ready(m_next_delivery) && ready(m_awaited);
+}
+
+void BatchRunner::wait_and_deliver(std::unique_lock<std::mutex>& lock)
+{
+    // Waking for every result would cost a thread switch per file; half a window at a time
+    // keeps the workers busy with the other half meanwhile.
+    m_awaited = std::min(m_next_delivery + m_window / 2, m_next_sequence) - 1;
+    m_caller_waiting = true;
+    m_result_ready.wait(lock, [&] { return awaited_results_ready(); });
+    m_caller_waiting = false;
+    deliver_ready(lock);
 }
 
 void BatchRunner::deliver_ready(std::unique_lock<std::mutex>& lock)
 {
-    while (m_next_delivery < m_next_sequence && m_slots[m_next_delivery % m_window].has_value()) {
-        deliver_next(lock);
+    while (m_next_delivery < m_next_sequence && ready(m_next_delivery)) {
+        std::optional<FileResult>& slot = m_slots[m_next_delivery % m_window];
+        FileResult result = std::move(*slot);
+        slot.reset();
+        ++m_next_delivery;
+        // Delivery writes output; the workers go on meanwhile.
+        lock.unlock();
+        m_deliver(std::move(result));
+        lock.lock();
     }
 }
 

@@ -103,7 +103,9 @@ private:
 
     FileResult analyse(const BatchItem& item);
     void work();
-    void deliver_next(std::unique_lock<std::mutex>& lock);
+    [[nodiscard]] bool ready(std::uint64_t sequence) const;
+    [[nodiscard]] bool awaited_results_ready() const;
+    void wait_and_deliver(std::unique_lock<std::mutex>& lock);
     void deliver_ready(std::unique_lock<std::mutex>& lock);
     void stop_workers();
 
@@ -120,6 +122,9 @@ private:
     std::vector<std::optional<FileResult>> m_slots; // indexed by sequence modulo the window
     std::uint64_t m_next_sequence = 0;
     std::uint64_t m_next_delivery = 0;
+    std::uint64_t m_awaited = 0; // the last result of the batch the caller waits for
+    bool m_caller_waiting = false;
+    unsigned m_idle_workers = 0;
     bool m_stopping = false;
     std::vector<std::thread> m_workers;
 };

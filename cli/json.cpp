@@ -9,13 +9,28 @@
 
 namespace vexlor::cli {
 
+namespace {
+
+// Printable ASCII other than the quote and the backslash goes out as it is.
+bool is_plain(std::uint8_t c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; }
+
+} // namespace
+
 void append_json_string(std::string& out, std::string_view text)
 {
     out += '"';
     std::size_t i = 0;
     while (i < text.size()) {
         const auto c = static_cast<std::uint8_t>(text[i]);
-        if (c == '"' || c == '\\') {
+        if (is_plain(c)) {
+            // Nearly every text is plain ASCII: copied a run at a time, not a byte at a time.
+            std::size_t end = i + 1;
+            while (end < text.size() && is_plain(static_cast<std::uint8_t>(text[end]))) {
+                ++end;
+            }
+            out.append(text, i, end - i);
+            i = end;
+        } else if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
             ++i;

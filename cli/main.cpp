@@ -23,6 +23,7 @@ constexpr int k_exit_some_refused = 1;
 constexpr int k_exit_usage = 2;
 
 constexpr unsigned k_max_jobs = 1024;
+constexpr std::size_t k_output_buffer_size = 64 * 1024;
 
 constexpr std::string_view k_usage =
     "Usage: vexlor-cli [--json | --summary | --csv] [-j N] PATH...\n"
@@ -212,6 +213,11 @@ int main(int argc, char** argv)
     }
     if (options.paths.empty()) {
         return usage_error("no file given");
+    }
+
+    // A collection's report is megabytes: written in large blocks, not one small block a time.
+    if (::isatty(STDOUT_FILENO) != 1) {
+        std::setvbuf(stdout, nullptr, _IOFBF, k_output_buffer_size);
     }
 
     // The bar only where someone watches it; when the results themselves scroll past on the

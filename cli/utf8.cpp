@@ -43,9 +43,11 @@ std::size_t utf8_sequence_length(std::string_view text)
 
 std::string valid_utf8(std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
     std::size_t i = 0;
+    while (i < text.size() && static_cast<std::uint8_t>(text[i]) < 0x80) {
+        ++i;
+    }
+    std::string out(text.substr(0, i)); // the ASCII head, usually the whole text
     while (i < text.size()) {
         if (const std::size_t length = utf8_sequence_length(text.substr(i)); length > 0) {
             out.append(text, i, length);

@@ -78,13 +78,17 @@ OpenError check_not_shared(int) { return OpenError::none; }
 
 } // namespace
 
-UnsharedFile::UnsharedFile(UnsharedFile&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+UnsharedFile::UnsharedFile(UnsharedFile&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_size(std::exchange(other.m_size, -1))
+{
+}
 
 UnsharedFile& UnsharedFile::operator=(UnsharedFile&& other) noexcept
 {
     if (this != &other) {
         close();
         m_fd = std::exchange(other.m_fd, -1);
+        m_size = std::exchange(other.m_size, -1);
     }
     return *this;
 }
@@ -102,7 +106,7 @@ void UnsharedFile::close()
 std::size_t UnsharedFile::read_start(std::uint8_t* buffer, std::size_t size) const
 {
     std::size_t done = 0;
-    while (done < size) {
+    while (done < size && static_cast<std::int64_t>(done) < m_size) {
         const ssize_t got = ::pread(m_fd, buffer + done, size - done, static_cast<off_t>(done));
         if (got > 0) {
             done += static_cast<std::size_t>(got);
@@ -113,15 +117,6 @@ std::size_t UnsharedFile::read_start(std::uint8_t* buffer, std::size_t size) con
     return done;
 }
 
-std::int64_t UnsharedFile::size() const
-{
-    struct stat info {};
-    if (::fstat(m_fd, &info) != 0) {
-        return -1;
-    }
-    return static_cast<std::int64_t>(info.st_size);
-}
-
 OpenError open_unshared(const std::string& path, UnsharedFile& file)
 {
     file = UnsharedFile{};
@@ -130,12 +125,13 @@ OpenError open_unshared(const std::string& path, UnsharedFile& file)
     if (fd < 0) {
         return posix::error_from_errno(errno);
     }
-    UnsharedFile opened{fd};
-
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
-        return posix::error_from_errno(errno);
+        const int error = errno;
+        ::close(fd);
+        return posix::error_from_errno(error);
     }
+    UnsharedFile opened{fd, static_cast<std::int64_t>(info.st_size)};
     if (!S_ISREG(info.st_mode)) {
         return OpenError::not_regular_file;
     }
