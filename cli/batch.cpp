@@ -91,44 +91,59 @@ FolderListingCache::text_files(std::string_view folder)
 
 void OpenGate::enter_shared()
 {
-    std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [&] { return !m_alone && m_waiting_alone == 0; });
-    ++m_shared;
+    for (;;) {
+        if (m_lone.load() == 0) {
+            m_shared.fetch_add(1);
+            // Both counts are sequentially consistent: either a lone analysis arriving now sees
+            // this one, or this one sees it here and steps back.
+            if (m_lone.load() == 0) {
+                return;
+            }
+            leave_shared();
+        }
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_lone.load() == 0; });
+    }
 }
 
 void OpenGate::leave_shared()
 {
-    std::lock_guard lock(m_mutex);
-    if (--m_shared == 0 && m_waiting_alone > 0) {
+    if (m_shared.fetch_sub(1) == 1 && m_lone.load() > 0) {
+        // Under the lock, so the lone one cannot miss it between its test and its wait.
+        std::lock_guard lock(m_mutex);
         m_changed.notify_all();
     }
 }
 
 void OpenGate::enter_alone()
 {
+    m_lone.fetch_add(1);
     std::unique_lock lock(m_mutex);
-    ++m_waiting_alone;
-    m_changed.wait(lock, [&] { return !m_alone && m_shared == 0; });
-    --m_waiting_alone;
-    m_alone = true;
+    m_changed.wait(lock, [&] { return m_shared.load() == 0 && !m_lone_running; });
+    m_lone_running = true;
 }
 
 void OpenGate::leave_alone()
 {
-    std::lock_guard lock(m_mutex);
-    m_alone = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_lone_running = false;
+        m_lone.fetch_sub(1);
+    }
     m_changed.notify_all();
 }
 
-BatchRunner::BatchRunner(unsigned jobs, Deliver deliver)
+BatchRunner::BatchRunner(unsigned jobs, Render render, Deliver deliver)
     : m_jobs(std::max(jobs, 1U)),
       m_window(std::max(k_window_minimum, k_window_per_job * m_jobs)),
+      m_render(std::move(render)),
       m_deliver(std::move(deliver))
 {
     if (m_jobs == 1) {
         return;
     }
     m_slots.resize(m_window);
+    m_delivering.reserve(m_window);
     m_workers.reserve(m_jobs);
     for (unsigned i = 0; i < m_jobs; ++i) {
         m_workers.emplace_back([this] { work(); });
@@ -159,13 +174,19 @@ FileResult BatchRunner::analyse(const BatchItem& item)
     return analyse_path(item.path, *item.text_files);
 }
 
+RenderedResult BatchRunner::analyse_and_render(const BatchItem& item)
+{
+    const FileResult result = analyse(item);
+    return {result.outcome, m_render(result)};
+}
+
 void BatchRunner::submit(BatchItem item)
 {
     if (item.refusal == probe::Outcome::accepted && !item.text_files) {
         item.text_files = m_listings.text_files(platform::split_path(item.path).folder);
     }
     if (m_jobs == 1) {
-        m_deliver(analyse(item));
+        m_deliver(analyse_and_render(item));
         return;
     }
     std::unique_lock lock(m_mutex);
@@ -173,12 +194,9 @@ void BatchRunner::submit(BatchItem item)
         wait_and_deliver(lock);
     }
     m_queue.push_back({m_next_sequence++, std::move(item)});
-    const bool wake = m_idle_workers > 0;
-    lock.unlock();
-    if (wake) {
+    if (m_idle_workers > 0) {
         m_work_ready.notify_one();
     }
-    lock.lock();
     deliver_ready(lock);
 }
 
@@ -197,31 +215,33 @@ void BatchRunner::finish()
 
 void BatchRunner::work()
 {
+    Job job;
+    RenderedResult result;
+    bool holding_result = false;
+    std::unique_lock lock(m_mutex);
     for (;;) {
-        Job job;
-        {
-            std::unique_lock lock(m_mutex);
-            if (m_queue.empty() && !m_stopping) {
-                ++m_idle_workers;
-                m_work_ready.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
-                --m_idle_workers;
-            }
-            if (m_queue.empty()) {
-                return;
-            }
-            job = std::move(m_queue.front());
-            m_queue.pop_front();
-        }
-        FileResult result = analyse(job.item);
-        bool wake = false;
-        {
-            std::lock_guard lock(m_mutex);
+        // One lock both hands in the last result and takes the next path.
+        if (holding_result) {
             m_slots[job.sequence % m_window] = std::move(result);
-            wake = m_caller_waiting && awaited_results_ready();
+            holding_result = false;
+            if (m_caller_waiting && awaited_results_ready()) {
+                m_result_ready.notify_one();
+            }
         }
-        if (wake) {
-            m_result_ready.notify_one();
+        if (m_queue.empty() && !m_stopping) {
+            ++m_idle_workers;
+            m_work_ready.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+            --m_idle_workers;
         }
+        if (m_queue.empty()) {
+            return;
+        }
+        job = std::move(m_queue.front());
+        m_queue.pop_front();
+        lock.unlock();
+        result = analyse_and_render(job.item);
+        holding_result = true;
+        lock.lock();
     }
 }
 
@@ -249,13 +269,18 @@ void BatchRunner::wait_and_deliver(std::unique_lock<std::mutex>& lock)
 void BatchRunner::deliver_ready(std::unique_lock<std::mutex>& lock)
 {
     while (m_next_delivery < m_next_sequence && ready(m_next_delivery)) {
-        std::optional<FileResult>& slot = m_slots[m_next_delivery % m_window];
-        FileResult result = std::move(*slot);
-        slot.reset();
-        ++m_next_delivery;
+        m_delivering.clear();
+        do {
+            std::optional<RenderedResult>& slot = m_slots[m_next_delivery % m_window];
+            m_delivering.push_back(std::move(*slot));
+            slot.reset();
+            ++m_next_delivery;
+        } while (m_next_delivery < m_next_sequence && ready(m_next_delivery));
         // Delivery writes output; the workers go on meanwhile.
         lock.unlock();
-        m_deliver(std::move(result));
+        for (RenderedResult& result : m_delivering) {
+            m_deliver(std::move(result));
+        }
         lock.lock();
     }
 }

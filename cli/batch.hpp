@@ -5,6 +5,7 @@
 #include "cli/file_result.hpp"
 #include "platform/folder_walk.hpp"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -60,7 +61,8 @@ private:
 
 // Our own threads can make a file look shared: while one holds it open, another's test for
 // other users fails. A file refused as in use is therefore tried again alone, with none of
-// ours open, and only that second answer counts. Waiting analyses let a lone one go first.
+// ours open, and only that second answer counts. A lone analysis waits for those under way and
+// holds back new ones. The common case, no lone analysis about, takes no lock.
 class OpenGate {
 public:
     void enter_shared();
@@ -69,22 +71,30 @@ public:
     void leave_alone();
 
 private:
+    std::atomic<unsigned> m_shared{0};
+    std::atomic<unsigned> m_lone{0}; // waiting or running
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    unsigned m_shared = 0;
-    unsigned m_waiting_alone = 0;
-    bool m_alone = false;
+    bool m_lone_running = false;
 };
 
-// Analyses submitted paths on `jobs` threads (on the caller's thread for one job) and hands each
-// result to `deliver` on the caller's thread, in the order the paths were submitted. At most a
-// fixed window of paths is ahead of the last result delivered, so memory stays flat however many
-// paths pass through.
+// One path's result as the output needs it, made on the thread that analysed it, so that the
+// caller's thread only writes.
+struct RenderedResult {
+    probe::Outcome outcome = probe::Outcome::accepted;
+    std::string text;
+};
+
+// Analyses submitted paths on `jobs` threads (on the caller's thread for one job), renders each
+// result with `render` on the same thread, and hands it to `deliver` on the caller's thread, in
+// the order the paths were submitted. At most a fixed window of paths is ahead of the last
+// result delivered, so memory stays flat however many paths pass through.
 class BatchRunner {
 public:
-    using Deliver = std::function<void(FileResult&&)>;
+    using Render = std::function<std::string(const FileResult&)>;
+    using Deliver = std::function<void(RenderedResult&&)>;
 
-    BatchRunner(unsigned jobs, Deliver deliver);
+    BatchRunner(unsigned jobs, Render render, Deliver deliver);
     BatchRunner(const BatchRunner&) = delete;
     BatchRunner& operator=(const BatchRunner&) = delete;
     ~BatchRunner();
@@ -102,6 +112,7 @@ private:
     };
 
     FileResult analyse(const BatchItem& item);
+    RenderedResult analyse_and_render(const BatchItem& item);
     void work();
     [[nodiscard]] bool ready(std::uint64_t sequence) const;
     [[nodiscard]] bool awaited_results_ready() const;
@@ -111,6 +122,7 @@ private:
 
     const unsigned m_jobs;
     const std::size_t m_window;
+    Render m_render;
     Deliver m_deliver;
     FolderListingCache m_listings;
     OpenGate m_gate;
@@ -119,7 +131,8 @@ private:
     std::condition_variable m_work_ready;
     std::condition_variable m_result_ready;
     std::deque<Job> m_queue;
-    std::vector<std::optional<FileResult>> m_slots; // indexed by sequence modulo the window
+    std::vector<std::optional<RenderedResult>> m_slots; // by sequence modulo the window
+    std::vector<RenderedResult> m_delivering;           // taken out of the slots in one go
     std::uint64_t m_next_sequence = 0;
     std::uint64_t m_next_delivery = 0;
     std::uint64_t m_awaited = 0; // the last result of the batch the caller waits for

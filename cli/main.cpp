@@ -109,6 +109,12 @@ unsigned default_jobs()
     return cores == 0 ? 1 : cores;
 }
 
+// In the formats for people, a refusal is a message on standard error, not a line of output.
+bool refusals_to_standard_error(OutputFormat format)
+{
+    return format == OutputFormat::text || format == OutputFormat::summary;
+}
+
 // Writes each result as it arrives, in order, and keeps the exit status and the progress bar.
 class Printer {
 public:
@@ -120,22 +126,24 @@ public:
         }
     }
 
-    void print(FileResult&& result)
+    void print(vexlor::cli::RenderedResult&& result)
     {
         ++m_done;
         const bool accepted = result.outcome == vexlor::probe::Outcome::accepted;
         if (!accepted) {
             m_status = k_exit_some_refused;
-            if (m_format == OutputFormat::text || m_format == OutputFormat::summary) {
-                std::fflush(stdout);
-                write_err(m_bar.clear());
-                write_err(vexlor::cli::refusal_message(result));
+        }
+        if (!accepted && refusals_to_standard_error(m_format)) {
+            std::fflush(stdout);
+            write_err(m_bar.clear());
+            write_err(result.text);
+        } else {
+            if (m_format == OutputFormat::text && m_reported_any) {
+                write_out("\n");
             }
-        } else if (m_format == OutputFormat::text && m_reported_any) {
-            write_out("\n");
+            write_out(result.text);
         }
         m_reported_any = m_reported_any || accepted;
-        write_out(vexlor::cli::format_result(result, m_format));
         if (m_counter != nullptr) {
             write_err(m_bar.update(m_done, m_counter->counted(), m_counter->finished(),
                                    vexlor::cli::ProgressBar::Clock::now()));
@@ -216,8 +224,10 @@ int main(int argc, char** argv)
     }
 
     // A collection's report is megabytes: written in large blocks, not one small block a time.
+    // The buffer must outlive every write, so it lives as long as the program.
+    static char output_buffer[k_output_buffer_size];
     if (::isatty(STDOUT_FILENO) != 1) {
-        std::setvbuf(stdout, nullptr, _IOFBF, k_output_buffer_size);
+        std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
     }
 
     // The bar only where someone watches it; when the results themselves scroll past on the
@@ -228,8 +238,15 @@ int main(int argc, char** argv)
     }
 
     Printer printer(options.format, counter ? &*counter : nullptr);
-    vexlor::cli::BatchRunner runner(options.jobs == 0 ? default_jobs() : options.jobs,
-                                    [&](FileResult&& result) { printer.print(std::move(result)); });
+    const auto render = [format = options.format](const FileResult& result) {
+        return result.outcome != vexlor::probe::Outcome::accepted &&
+                       refusals_to_standard_error(format)
+                   ? vexlor::cli::refusal_message(result)
+                   : vexlor::cli::format_result(result, format);
+    };
+    vexlor::cli::BatchRunner runner(
+        options.jobs == 0 ? default_jobs() : options.jobs, render,
+        [&](vexlor::cli::RenderedResult&& result) { printer.print(std::move(result)); });
     vexlor::cli::BatchSource source(std::move(options.paths));
     vexlor::cli::BatchItem item;
     while (source.next(item)) {

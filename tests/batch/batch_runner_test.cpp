@@ -4,6 +4,8 @@
 
 #include "cli/batch.hpp"
 
+#include <atomic>
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -31,15 +33,31 @@ std::vector<BatchItem> items_of(std::vector<std::string> arguments)
     return items;
 }
 
-std::vector<FileResult> run(unsigned jobs, const std::vector<BatchItem>& items)
+// What the tests need to know of a result: its path, and the Time field of an accepted file.
+struct Seen {
+    std::string path;
+    Outcome outcome = Outcome::accepted;
+    std::string time;
+};
+
+std::string render_path_and_time(const FileResult& result)
 {
-    std::vector<FileResult> results;
-    BatchRunner runner(jobs, [&](FileResult&& result) { results.push_back(std::move(result)); });
+    return result.path + '\n' + result.field(Field::time);
+}
+
+std::vector<Seen> run(unsigned jobs, const std::vector<BatchItem>& items)
+{
+    std::vector<Seen> seen;
+    BatchRunner runner(jobs, render_path_and_time, [&](vexlor::cli::RenderedResult&& result) {
+        const auto newline = result.text.find('\n');
+        seen.push_back({result.text.substr(0, newline), result.outcome,
+                        result.text.substr(newline + 1)});
+    });
     for (const BatchItem& item : items) {
         runner.submit(item);
     }
     runner.finish();
-    return results;
+    return seen;
 }
 
 BatchItem file_item(std::string path) { return BatchItem{std::move(path), nullptr, Outcome::accepted}; }
@@ -114,7 +132,7 @@ TEST_P(BatchRunnerJobs, DeliversEveryResultInSubmissionOrder)
         }
     }
 
-    const std::vector<FileResult> results = run(GetParam(), items);
+    const std::vector<Seen> results = run(GetParam(), items);
     ASSERT_EQ(results.size(), items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
         SCOPED_TRACE(items[i].path);
@@ -132,7 +150,7 @@ TEST_P(BatchRunnerJobs, DeliversEveryResultInSubmissionOrder)
             const auto seconds = std::stoul(name.substr(1));
             char time[32];
             std::snprintf(time, sizeof time, "00:00:%02lu:%02lu", seconds / 60, seconds % 60);
-            EXPECT_EQ(results[i].field(Field::time), time);
+            EXPECT_EQ(results[i].time, time);
         }
     }
 }
@@ -146,7 +164,7 @@ TEST_P(BatchRunnerJobs, DeliversOnTheCallersThreadWhileStillSubmitting)
     std::size_t delivered = 0;
     std::size_t most_outstanding = 0;
     bool other_thread = false;
-    BatchRunner runner(GetParam(), [&](FileResult&&) {
+    BatchRunner runner(GetParam(), render_path_and_time, [&](vexlor::cli::RenderedResult&&) {
         ++delivered;
         other_thread = other_thread || std::this_thread::get_id() != caller;
     });
@@ -165,6 +183,31 @@ TEST_P(BatchRunnerJobs, DeliversOnTheCallersThreadWhileStillSubmitting)
 INSTANTIATE_TEST_SUITE_P(Jobs, BatchRunnerJobs, ::testing::Values(1U, 2U, 8U),
                          [](const auto& param_info) { return std::to_string(param_info.param) + "Jobs"; });
 
+TEST(OpenGate, LoneTurnWaitsForTurnsUnderWayAndHoldsBackNewOnes)
+{
+    using namespace std::chrono_literals;
+    vexlor::cli::OpenGate gate;
+    std::atomic<int> lone_stage{0};
+    gate.enter_shared();
+    std::thread lone([&] {
+        gate.enter_alone();
+        lone_stage = 1;
+        std::this_thread::sleep_for(20ms);
+        lone_stage = 2;
+        gate.leave_alone();
+    });
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(lone_stage.load(), 0) << "a lone turn began while another was under way";
+    gate.leave_shared();
+    while (lone_stage.load() == 0) {
+        std::this_thread::yield();
+    }
+    gate.enter_shared();
+    EXPECT_EQ(lone_stage.load(), 2) << "a turn began while the lone one was under way";
+    gate.leave_shared();
+    lone.join();
+}
+
 TEST(BatchRunner, SameFileAtOnceOnSeveralThreadsIsNotInUse)
 {
     TempTree tree;
@@ -177,7 +220,7 @@ TEST(BatchRunner, SameFileAtOnceOnSeveralThreadsIsNotInUse)
             items.push_back(file_item(tree.path(name)));
         }
     }
-    for (const FileResult& result : run(8, items)) {
+    for (const Seen& result : run(8, items)) {
         ASSERT_EQ(result.outcome, Outcome::accepted) << result.path;
     }
 }
@@ -194,9 +237,9 @@ TEST(BatchRunner, FileHeldOpenElsewhereIsStillInUse)
         items.push_back(file_item(tree.path("held.avi")));
         items.push_back(file_item(tree.path("free.avi")));
     }
-    const std::vector<FileResult> results = run(4, items);
+    const std::vector<Seen> results = run(4, items);
     ::close(held);
-    for (const FileResult& result : results) {
+    for (const Seen& result : results) {
         SCOPED_TRACE(result.path);
         EXPECT_EQ(result.outcome, result.path.ends_with("held.avi") ? Outcome::in_use
                                                                      : Outcome::accepted);
