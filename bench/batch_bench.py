@@ -10,6 +10,7 @@ Figures only: nothing here passes or fails.
 """
 import argparse
 import os
+import resource
 import shutil
 import statistics
 import struct
@@ -71,15 +72,24 @@ def build_collection(root, files, large=False):
 
 
 def run(command):
-    """Wall seconds and peak resident memory in KiB of one run, output thrown away."""
+    """Wall seconds and processor seconds (user and system) of one run, output thrown away."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
-    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
-    _, status, usage = os.wait4(process.pid, 0)
+    subprocess.run(command, stdout=subprocess.DEVNULL, stdin=subprocess.DEVNULL, check=True)
     wall = time.perf_counter() - start
-    code = os.waitstatus_to_exitcode(status)
-    if code != 0:
-        sys.exit(f"{' '.join(command)} ended with status {code}")
-    return wall, usage.ru_maxrss
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return wall, (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+
+
+def peak_memory(command, work):
+    """Peak resident memory in KiB of one run, as GNU time reports it. Asked through time, not
+    from this process's own wait: a child of this interpreter starts its count at the
+    interpreter's own size."""
+    report = os.path.join(work, "peak")
+    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report, *command],
+                   stdout=subprocess.DEVNULL, stdin=subprocess.DEVNULL, check=True)
+    with open(report) as figure:
+        return int(figure.read().split()[-1])
 
 
 def main():
@@ -111,34 +121,45 @@ def main():
         for command in commands.values():  # fills the page cache and the dentry cache
             run(command)
         walls = {name: [] for name in commands}
+        processor = {name: [] for name in commands}
         for _ in range(args.repeat):
             for name, command in commands.items():  # interleaved, so load falls on all alike
-                walls[name].append(run(command)[0])
+                wall, cpu = run(command)
+                walls[name].append(wall)
+                processor[name].append(cpu)
 
         count = len(paths)
         floor = statistics.median(walls["floor (vexlor-floor)"])
-        print(f"\n{count:,} files, page cache warm, median of {args.repeat} runs each\n")
-        print(f"{'':36}{'wall ms':>10}{'µs/file':>10}{'x floor':>10}{'min µs/file':>13}")
+        floor_min = min(walls["floor (vexlor-floor)"])
+        print(f"\n{count:,} files, page cache warm, {args.repeat} runs each, interleaved\n")
+        print(f"{'':36}{'median':>9}{'x floor':>9}{'fastest':>9}{'x floor':>9}{'cpu':>9}")
+        print(f"{'':36}{'µs/file':>9}{'':>9}{'µs/file':>9}{'':>9}{'µs/file':>9}")
         for name, times in walls.items():
             median = statistics.median(times)
-            print(f"{name:36}{median * 1e3:10.1f}{median / count * 1e6:10.2f}"
-                  f"{median / floor:10.2f}{min(times) / count * 1e6:13.2f}")
-        single = statistics.median(walls["vexlor-cli --json -j 1"]) / floor
-        several = statistics.median(list(walls.values())[2]) / floor
+            fastest = min(times)
+            cpu = statistics.median(processor[name])
+            print(f"{name:36}{median / count * 1e6:9.2f}{median / floor:9.2f}"
+                  f"{fastest / count * 1e6:9.2f}{fastest / floor_min:9.2f}{cpu / count * 1e6:9.2f}")
+        names = list(walls)
+        single = statistics.median(walls[names[1]]) / floor
+        several = statistics.median(walls[names[2]]) / floor
         print(f"\nGoal -j 1 within 1.25x of the floor: {single:.2f}x "
               f"({'met' if single <= 1.25 else 'not met'})")
         print(f"Goal default -j faster than the floor: {several:.2f}x "
               f"({'met' if several < 1 else 'not met'})")
 
         sizes = [int(size) for size in args.memory.split(",") if size]
-        if sizes:
+        if sizes and not os.access("/usr/bin/time", os.X_OK):
+            print("\nNo peak-memory figures: /usr/bin/time is missing (Debian package 'time').")
+        elif sizes:
             shutil.rmtree(corpus)
-            print("\nPeak resident memory of vexlor-cli --json (KiB, ru_maxrss as time -v gives it)")
+            print("\nPeak resident memory of vexlor-cli --json, KiB (GNU time's maximum resident set)")
             print(f"{'files':>10}{'-j 1':>10}{f'-j {jobs}':>10}")
             for size in sizes:
                 collection = os.path.join(work, f"memory-{size}")
                 build_collection(collection, size)
-                peaks = [max(run([args.cli, "--json", *j, collection])[1] for _ in range(2))
+                peaks = [max(peak_memory([args.cli, "--json", *j, collection], work)
+                             for _ in range(2))
                          for j in (["-j", "1"], [])]
                 print(f"{size:>10,}{peaks[0]:>10,}{peaks[1]:>10,}", flush=True)
                 shutil.rmtree(collection)
