@@ -37,7 +37,8 @@ constexpr std::string_view k_usage =
     "  --summary   one summary line per file\n"
     "  --json      one JSON object per file, in order (JSON Lines)\n"
     "  --csv       a header line, then one row per file with the keys of --json\n"
-    "  -j N        analyse N files at once (default: the number of cores); the output is the\n"
+    "  -j N, --jobs=N\n"
+    "              analyse N files at once (default: the number of cores); the output is the\n"
     "              same for every N\n"
     "  --help      show this help\n"
     "  --version   show the version\n"
@@ -90,6 +91,21 @@ std::string_view format_option_name(OutputFormat format)
         break;
     }
     return "";
+}
+
+int help_rank(OutputFormat format)
+{
+    switch (format) {
+    case OutputFormat::json:
+        return 0;
+    case OutputFormat::summary:
+        return 1;
+    case OutputFormat::csv:
+        return 2;
+    case OutputFormat::text:
+        break;
+    }
+    return 3;
 }
 
 std::optional<unsigned> job_count(std::string_view text)
@@ -187,8 +203,8 @@ int main(int argc, char** argv)
             return k_exit_all_accepted;
         } else if (const std::optional<OutputFormat> format = format_option(arg)) {
             if (format_chosen && *format != options.format) {
-                // Named in the order the help lists them, whichever came first.
-                const bool listed_first = *format < options.format;
+                // Named in the order of the usage line, whichever came first.
+                const bool listed_first = help_rank(*format) < help_rank(options.format);
                 return usage_error(
                     std::string(format_option_name(listed_first ? *format : options.format)) +
                     " and " +
