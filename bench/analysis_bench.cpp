@@ -58,7 +58,8 @@ public:
         m_folder = ::mkdtemp(pattern);
         m_path = m_folder + "/movie.avi";
         const std::vector<char> bytes = sample_header();
-        std::ofstream(m_path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(m_path, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         std::ofstream(m_folder + "/movie.txt") << "1\n";
     }
     Sample(const Sample&) = delete;

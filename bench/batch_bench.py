@@ -153,7 +153,8 @@ def main():
             print("\nNo peak-memory figures: /usr/bin/time is missing (Debian package 'time').")
         elif sizes:
             shutil.rmtree(corpus)
-            print("\nPeak resident memory of vexlor-cli --json, KiB (GNU time's maximum resident set)")
+            print("\nPeak resident memory of vexlor-cli --json, KiB "
+                  "(GNU time's maximum resident set)")
             print(f"{'files':>10}{'-j 1':>10}{f'-j {jobs}':>10}")
             for size in sizes:
                 collection = os.path.join(work, f"memory-{size}")

@@ -20,8 +20,9 @@ constexpr std::size_t k_snapshot_size = 12489;
 int main(int argc, char** argv)
 {
     if (argc != 2) {
-        std::fprintf(stderr, "Usage: vexlor-floor PATH-LIST\n"
-                             "Reads the header of each file named in PATH-LIST, one path a line.\n");
+        std::fprintf(stderr,
+                     "Usage: vexlor-floor PATH-LIST\n"
+                     "Reads the header of each file named in PATH-LIST, one path a line.\n");
         return 2;
     }
     std::ifstream list(argv[1]);

@@ -75,8 +75,9 @@ bool BatchSource::next(BatchItem& item)
 std::shared_ptr<const platform::TextFileNames>
 FolderListingCache::text_files(std::string_view folder)
 {
-    const auto found = std::find_if(m_recent.begin(), m_recent.end(),
-                                     [&](const Listing& listing) { return listing.folder == folder; });
+    const auto found = std::find_if(m_recent.begin(), m_recent.end(), [&](const Listing& listing) {
+        return listing.folder == folder;
+    });
     if (found != m_recent.end()) {
         std::rotate(found, found + 1, m_recent.end());
         return m_recent.back().text_files;

@@ -224,7 +224,8 @@ class UnreadableFolderTest(unittest.TestCase):
         result = run_cli("--json", self.dir, **self.as_user)
         self.assertEqual(result.returncode, 1)
         objects = json_objects(result.stdout)
-        self.assertEqual([o["path"][len(self.dir) + 1:] for o in objects], ["a.avi", "locked", "z.avi"])
+        self.assertEqual([o["path"][len(self.dir) + 1:] for o in objects],
+                         ["a.avi", "locked", "z.avi"])
         self.assertEqual(objects[1], {"path": self.locked, "accepted": False,
                                       "error": "permission denied"})
         text = run_cli("--summary", "-j", "3", self.dir, self.locked, **self.as_user)

@@ -60,7 +60,10 @@ std::vector<Seen> run(unsigned jobs, const std::vector<BatchItem>& items)
     return seen;
 }
 
-BatchItem file_item(std::string path) { return BatchItem{std::move(path), nullptr, Outcome::accepted}; }
+BatchItem file_item(std::string path)
+{
+    return BatchItem{std::move(path), nullptr, Outcome::accepted};
+}
 
 TEST(BatchSource, FilesAsThemselvesFoldersAsTheirVideos)
 {
@@ -70,8 +73,8 @@ TEST(BatchSource, FilesAsThemselvesFoldersAsTheirVideos)
     tree.write("films/a.avi", vexlor::test::small_avi(1));
     tree.write("films/readme.txt", {});
 
-    const auto items = items_of({tree.path("notes.txt"), tree.path("films"), tree.path("absent.avi"),
-                                 tree.path("films/b.avi")});
+    const auto items = items_of({tree.path("notes.txt"), tree.path("films"),
+                                 tree.path("absent.avi"), tree.path("films/b.avi")});
     std::vector<std::string> paths;
     for (const BatchItem& item : items) {
         paths.push_back(item.path);
@@ -181,7 +184,9 @@ TEST_P(BatchRunnerJobs, DeliversOnTheCallersThreadWhileStillSubmitting)
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, BatchRunnerJobs, ::testing::Values(1U, 2U, 8U),
-                         [](const auto& param_info) { return std::to_string(param_info.param) + "Jobs"; });
+                         [](const auto& param_info) {
+                             return std::to_string(param_info.param) + "Jobs";
+                         });
 
 TEST(OpenGate, LoneTurnWaitsForTurnsUnderWayAndHoldsBackNewOnes)
 {

@@ -87,11 +87,12 @@ TEST(FolderWalk, FollowsLinksButNeverIntoALoop)
     TempTree tree;
     tree.write("films/a.avi", vexlor::test::small_avi(1));
     tree.write("other/b.avi", vexlor::test::small_avi(1));
-    std::filesystem::create_directory_symlink("..", tree.root() / "films" / "up");
-    std::filesystem::create_directory_symlink(tree.root() / "films", tree.root() / "films" / "self");
-    std::filesystem::create_directory_symlink(tree.root() / "other", tree.root() / "films" / "side");
-    std::filesystem::create_symlink(tree.root() / "other" / "b.avi", tree.root() / "films" / "link.avi");
-    std::filesystem::create_symlink(tree.root() / "nowhere.avi", tree.root() / "films" / "dead.avi");
+    const std::filesystem::path films = tree.root() / "films";
+    std::filesystem::create_directory_symlink("..", films / "up");
+    std::filesystem::create_directory_symlink(films, films / "self");
+    std::filesystem::create_directory_symlink(tree.root() / "other", films / "side");
+    std::filesystem::create_symlink(tree.root() / "other" / "b.avi", films / "link.avi");
+    std::filesystem::create_symlink(tree.root() / "nowhere.avi", films / "dead.avi");
 
     const std::vector<std::string> expected = {
         "films/a.avi",
