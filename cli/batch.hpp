@@ -47,6 +47,7 @@ private:
 
 // Listings of the folders of files named one by one, as a shell's wildcard names a folder's
 // videos. The last few folders are kept, so a folder of n videos is listed once, not n times.
+// Only the thread that submits paths uses it; the listings it hands out are shared read-only.
 class FolderListingCache {
 public:
     std::shared_ptr<const platform::TextFileNames> text_files(std::string_view folder);
