@@ -1,8 +1,10 @@
 #include "cli/file_result.hpp"
 
+#include "cli/csv.hpp"
 #include "cli/json.hpp"
 
 #include <cstdio>
+#include <iterator>
 
 namespace vexlor::cli {
 
@@ -133,6 +135,49 @@ std::string json_line(const FileResult& result)
     return out;
 }
 
+// The cells after `path` and `accepted`; each is empty in a refused file's row but `error`.
+constexpr std::size_t k_csv_report_cells =
+    std::size(k_json_fields) + 4; // converter, the two stream sizes and the average rate
+
+std::string csv_row(const FileResult& result)
+{
+    std::string out;
+    append_csv_field(out, result.path);
+    if (result.outcome != probe::Outcome::accepted) {
+        out += ",false";
+        out.append(k_csv_report_cells, ',');
+        out += ',';
+        append_csv_field(out, probe::describe(result.outcome));
+        out += k_csv_record_end;
+        return out;
+    }
+    out += ",true";
+    for (const JsonKey& key : k_json_fields) {
+        out += ',';
+        append_csv_field(out, result.field(key.field));
+    }
+    out += ',';
+    append_csv_field(out, result.report.converter_text);
+    out += ',' + float_text(result.report.video_megabytes);
+    out += ',' + float_text(result.report.audio_megabytes);
+    out += ',' + std::to_string(result.report.average_rate);
+    out += ','; // no error
+    out += k_csv_record_end;
+    return out;
+}
+
+class ListedFolder final : public probe::SubtitleLookup {
+public:
+    explicit ListedFolder(const platform::TextFileNames& text_files) : m_text_files(text_files) {}
+    probe::SubtitleVerdict verdict(std::string_view, std::string_view base_name) override
+    {
+        return probe::check_subtitles(base_name, m_text_files);
+    }
+
+private:
+    const platform::TextFileNames& m_text_files;
+};
+
 } // namespace
 
 FileResult analyse_path(const std::string& path)
@@ -144,10 +189,35 @@ FileResult analyse_path(const std::string& path)
     return result;
 }
 
+FileResult analyse_path(const std::string& path, const platform::TextFileNames& text_files)
+{
+    FileResult result;
+    result.path = path;
+    FieldRecorder recorder(result);
+    ListedFolder listed(text_files);
+    result.outcome = probe::analyse_file(path, recorder, result.report, listed);
+    return result;
+}
+
+std::string csv_header()
+{
+    std::string out = "path,accepted";
+    for (const JsonKey& key : k_json_fields) {
+        out += ',';
+        out += key.key;
+    }
+    out += ",converter,video_megabytes,audio_megabytes,average_rate,error";
+    out += k_csv_record_end;
+    return out;
+}
+
 std::string format_result(const FileResult& result, OutputFormat format)
 {
     if (format == OutputFormat::json) {
         return json_line(result);
+    }
+    if (format == OutputFormat::csv) {
+        return csv_row(result);
     }
     if (result.outcome != probe::Outcome::accepted) {
         return {};

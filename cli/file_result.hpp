@@ -1,6 +1,7 @@
 // One analysed path, as the CLI prints it in each of its formats.
 #pragma once
 
+#include "platform/folder_walk.hpp"
 #include "probe/analysis.hpp"
 
 #include <array>
@@ -24,10 +25,18 @@ struct FileResult {
 // Runs the analysis of `path` and keeps everything it reports.
 FileResult analyse_path(const std::string& path);
 
-enum class OutputFormat { text, summary, json };
+// The same, with the subtitle verdict taken from `text_files`, the listing of the file's folder
+// that the caller already holds.
+FileResult analyse_path(const std::string& path, const platform::TextFileNames& text_files);
 
-// The whole output for one file in `format`, ending in a newline; empty for a refused file in
-// the text and summary formats, whose refusals go to standard error instead.
+enum class OutputFormat { text, summary, json, csv };
+
+// The first line of the CSV output: the same keys as a JSON object, `error` last.
+std::string csv_header();
+
+// The whole output for one file in `format`, ending in a line break; empty for a refused file
+// in the text and summary formats, whose refusals go to standard error instead. A refused file's
+// CSV row has its path, `false` and the error, and every other cell empty.
 std::string format_result(const FileResult& result, OutputFormat format);
 
 // The line for standard error that explains a refusal.

@@ -1,5 +1,7 @@
 #include "cli/json.hpp"
 
+#include "cli/utf8.hpp"
+
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -9,43 +11,8 @@ namespace vexlor::cli {
 
 namespace {
 
-// The length of the well-formed UTF-8 sequence at the start of `text`, or 0.
-std::size_t utf8_sequence_length(std::string_view text)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-    const auto continuation = [&](std::size_t i) {
-        return i < text.size() && (byte(i) & 0xC0) == 0x80;
-    };
-    const std::uint8_t lead = byte(0);
-    if (lead < 0x80) {
-        return 1;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        return continuation(1) ? 2 : 0;
-    }
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        if (!continuation(1) || !continuation(2)) {
-            return 0;
-        }
-        // No overlong forms and no surrogates.
-        const std::uint8_t second = byte(1);
-        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F)) {
-            return 0;
-        }
-        return 3;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        if (!continuation(1) || !continuation(2) || !continuation(3)) {
-            return 0;
-        }
-        const std::uint8_t second = byte(1);
-        if ((lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F)) {
-            return 0;
-        }
-        return 4;
-    }
-    return 0;
-}
+// Printable ASCII other than the quote and the backslash goes out as it is.
+bool is_plain(std::uint8_t c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; }
 
 } // namespace
 
@@ -55,7 +22,15 @@ void append_json_string(std::string& out, std::string_view text)
     std::size_t i = 0;
     while (i < text.size()) {
         const auto c = static_cast<std::uint8_t>(text[i]);
-        if (c == '"' || c == '\\') {
+        if (is_plain(c)) {
+            // Nearly every text is plain ASCII: copied a run at a time, not a byte at a time.
+            std::size_t end = i + 1;
+            while (end < text.size() && is_plain(static_cast<std::uint8_t>(text[end]))) {
+                ++end;
+            }
+            out.append(text, i, end - i);
+            i = end;
+        } else if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
             ++i;

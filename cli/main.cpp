@@ -1,35 +1,54 @@
-// vexlor-cli: the same report as the window, for one file or many, as text, the one-line summary
-// or JSON Lines.
+// vexlor-cli: the same report as the window, for one file or whole folder trees, as text, the
+// one-line summary, JSON Lines or CSV.
+#include "cli/batch.hpp"
 #include "cli/file_result.hpp"
+#include "cli/progress.hpp"
 
+#include <charconv>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
+using vexlor::cli::FileResult;
 using vexlor::cli::OutputFormat;
 
 constexpr int k_exit_all_accepted = 0;
 constexpr int k_exit_some_refused = 1;
 constexpr int k_exit_usage = 2;
 
+constexpr unsigned k_max_jobs = 1024;
+constexpr std::size_t k_output_buffer_size = 64 * 1024;
+
 constexpr std::string_view k_usage =
-    "Usage: vexlor-cli [--json | --summary] PATH...\n"
+    "Usage: vexlor-cli [--json | --summary | --csv] [-j N] PATH...\n"
     "Reports what each AVI file holds: video codec, frame size, playing time, frames per\n"
     "second, audio format, sampling rate, channels, subtitles beside it, rough stream sizes and\n"
     "the program that wrote it. Only the first 12489 bytes of a file are read.\n"
     "\n"
+    "A PATH that is a folder stands for every file below it whose name ends in .avi or .divx\n"
+    "(in any case), in sorted order; a file is reported whatever its name.\n"
+    "\n"
     "  --summary   one summary line per file\n"
-    "  --json      one JSON object per PATH, in the order given (JSON Lines)\n"
+    "  --json      one JSON object per file, in order (JSON Lines)\n"
+    "  --csv       a header line, then one row per file with the keys of --json\n"
+    "  -j N, --jobs=N\n"
+    "              analyse N files at once (default: the number of cores); the output is the\n"
+    "              same for every N\n"
     "  --help      show this help\n"
     "  --version   show the version\n"
     "\n"
-    "Exit status: 0 when every file was reported, 1 when any was refused, 2 on a usage error.\n";
+    "Exit status: 0 when every file was reported, 1 when any file or folder was refused, 2 on a\n"
+    "usage error.\n";
 
 struct Options {
     OutputFormat format = OutputFormat::text;
+    unsigned jobs = 0; // 0: one per core
     std::vector<std::string> paths;
 };
 
@@ -44,6 +63,124 @@ int usage_error(std::string_view message)
     write_err("\nTry 'vexlor-cli --help'.\n");
     return k_exit_usage;
 }
+
+std::optional<OutputFormat> format_option(std::string_view arg)
+{
+    if (arg == "--json") {
+        return OutputFormat::json;
+    }
+    if (arg == "--summary") {
+        return OutputFormat::summary;
+    }
+    if (arg == "--csv") {
+        return OutputFormat::csv;
+    }
+    return std::nullopt;
+}
+
+std::string_view format_option_name(OutputFormat format)
+{
+    switch (format) {
+    case OutputFormat::json:
+        return "--json";
+    case OutputFormat::summary:
+        return "--summary";
+    case OutputFormat::csv:
+        return "--csv";
+    case OutputFormat::text:
+        break;
+    }
+    return "";
+}
+
+int help_rank(OutputFormat format)
+{
+    switch (format) {
+    case OutputFormat::json:
+        return 0;
+    case OutputFormat::summary:
+        return 1;
+    case OutputFormat::csv:
+        return 2;
+    case OutputFormat::text:
+        break;
+    }
+    return 3;
+}
+
+std::optional<unsigned> job_count(std::string_view text)
+{
+    unsigned jobs = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
+    if (error != std::errc{} || end != text.data() + text.size() || jobs == 0 ||
+        jobs > k_max_jobs) {
+        return std::nullopt;
+    }
+    return jobs;
+}
+
+unsigned default_jobs()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : cores;
+}
+
+// In the formats for people, a refusal is a message on standard error, not a line of output.
+bool refusals_to_standard_error(OutputFormat format)
+{
+    return format == OutputFormat::text || format == OutputFormat::summary;
+}
+
+// Writes each result as it arrives, in order, and keeps the exit status and the progress bar.
+class Printer {
+public:
+    Printer(OutputFormat format, const vexlor::cli::PathCounter* counter)
+        : m_format(format), m_counter(counter)
+    {
+        if (m_format == OutputFormat::csv) {
+            write_out(vexlor::cli::csv_header());
+        }
+    }
+
+    void print(vexlor::cli::RenderedResult&& result)
+    {
+        ++m_done;
+        const bool accepted = result.outcome == vexlor::probe::Outcome::accepted;
+        if (!accepted) {
+            m_status = k_exit_some_refused;
+        }
+        if (!accepted && refusals_to_standard_error(m_format)) {
+            std::fflush(stdout);
+            write_err(m_bar.clear());
+            write_err(result.text);
+        } else {
+            if (m_format == OutputFormat::text && m_reported_any) {
+                write_out("\n");
+            }
+            write_out(result.text);
+        }
+        m_reported_any = m_reported_any || accepted;
+        if (m_counter != nullptr) {
+            write_err(m_bar.update(m_done, m_counter->counted(), m_counter->finished(),
+                                   vexlor::cli::ProgressBar::Clock::now()));
+        }
+    }
+
+    int finish()
+    {
+        write_err(m_bar.clear());
+        return m_status;
+    }
+
+private:
+    OutputFormat m_format;
+    const vexlor::cli::PathCounter* m_counter;
+    vexlor::cli::ProgressBar m_bar{vexlor::cli::k_progress_threshold,
+                                   vexlor::cli::k_progress_interval};
+    std::uint64_t m_done = 0;
+    bool m_reported_any = false;
+    int m_status = k_exit_all_accepted;
+};
 
 } // namespace
 
@@ -64,14 +201,36 @@ int main(int argc, char** argv)
         } else if (arg == "--version") {
             write_out("vexlor-cli 0.15\n");
             return k_exit_all_accepted;
-        } else if (arg == "--json" || arg == "--summary") {
-            const OutputFormat format =
-                arg == "--json" ? OutputFormat::json : OutputFormat::summary;
-            if (format_chosen && format != options.format) {
-                return usage_error("--json and --summary cannot be combined");
+        } else if (const std::optional<OutputFormat> format = format_option(arg)) {
+            if (format_chosen && *format != options.format) {
+                // Named in the order of the usage line, whichever came first.
+                const bool listed_first = help_rank(*format) < help_rank(options.format);
+                return usage_error(
+                    std::string(format_option_name(listed_first ? *format : options.format)) +
+                    " and " +
+                    std::string(format_option_name(listed_first ? options.format : *format)) +
+                    " cannot be combined");
             }
-            options.format = format;
+            options.format = *format;
             format_chosen = true;
+        } else if (arg.starts_with("-j") || arg == "--jobs" ||
+                   arg.starts_with("--jobs=")) {
+            std::string_view value;
+            if (arg == "-j" || arg == "--jobs") {
+                if (i + 1 == argc) {
+                    return usage_error(std::string(arg) + " needs a number of files");
+                }
+                value = argv[++i];
+            } else {
+                value = arg.substr(arg.starts_with("-j") ? 2 : 7);
+            }
+            const std::optional<unsigned> jobs = job_count(value);
+            if (!jobs) {
+                return usage_error("the number of files at once must be from 1 to " +
+                                   std::to_string(k_max_jobs) + ", not '" + std::string(value) +
+                                   "'");
+            }
+            options.jobs = *jobs;
         } else {
             return usage_error("unknown option '" + std::string(arg) + "'");
         }
@@ -80,23 +239,35 @@ int main(int argc, char** argv)
         return usage_error("no file given");
     }
 
-    int status = k_exit_all_accepted;
-    bool first_report = true;
-    for (const std::string& path : options.paths) {
-        const vexlor::cli::FileResult result = vexlor::cli::analyse_path(path);
-        if (result.outcome != vexlor::probe::Outcome::accepted) {
-            status = k_exit_some_refused;
-            if (options.format != OutputFormat::json) {
-                std::fflush(stdout);
-                write_err(vexlor::cli::refusal_message(result));
-            }
-        } else if (options.format == OutputFormat::text && !first_report) {
-            write_out("\n");
-        }
-        if (result.outcome == vexlor::probe::Outcome::accepted) {
-            first_report = false;
-        }
-        write_out(vexlor::cli::format_result(result, options.format));
+    // A collection's report is megabytes: written in large blocks, not one small block a time.
+    // The buffer must outlive every write, so it lives as long as the program.
+    static char output_buffer[k_output_buffer_size];
+    if (::isatty(STDOUT_FILENO) != 1) {
+        std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
     }
-    return status;
+
+    // The bar only where someone watches it; when the results themselves scroll past on the
+    // same terminal, they show the progress and a bar would tear their lines.
+    std::optional<vexlor::cli::PathCounter> counter;
+    if (::isatty(STDERR_FILENO) == 1 && ::isatty(STDOUT_FILENO) != 1) {
+        counter.emplace(options.paths);
+    }
+
+    Printer printer(options.format, counter ? &*counter : nullptr);
+    const auto render = [format = options.format](const FileResult& result) {
+        return result.outcome != vexlor::probe::Outcome::accepted &&
+                       refusals_to_standard_error(format)
+                   ? vexlor::cli::refusal_message(result)
+                   : vexlor::cli::format_result(result, format);
+    };
+    vexlor::cli::BatchRunner runner(
+        options.jobs == 0 ? default_jobs() : options.jobs, render,
+        [&](vexlor::cli::RenderedResult&& result) { printer.print(std::move(result)); });
+    vexlor::cli::BatchSource source(std::move(options.paths));
+    vexlor::cli::BatchItem item;
+    while (source.next(item)) {
+        runner.submit(std::move(item));
+    }
+    runner.finish();
+    return printer.finish();
 }

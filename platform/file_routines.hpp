@@ -31,19 +31,22 @@ public:
     [[nodiscard]] bool is_open() const { return m_fd >= 0; }
 
     // Reads up to `size` bytes from the start of the file and returns how many arrived; a
-    // read error ends the read early, as a short file does.
+    // read error ends the read early, as a short file does. The read stops at the size the file
+    // had when it was opened, without a further read to find the end.
     std::size_t read_start(std::uint8_t* buffer, std::size_t size) const;
 
-    // The size in bytes at the moment of the call, 64-bit so that files of 2 GiB and more keep
-    // their true size.
-    [[nodiscard]] std::int64_t size() const;
+    // The size in bytes when the file was opened, 64-bit so that files of 2 GiB and more keep
+    // their true size. Nobody else had the file open at that moment, so the read finds the same
+    // size; asking the system again would only cost a call per file.
+    [[nodiscard]] std::int64_t size() const { return m_size; }
 
 private:
     friend OpenError open_unshared(const std::string& path, UnsharedFile& file);
-    explicit UnsharedFile(int fd) : m_fd(fd) {}
+    UnsharedFile(int fd, std::int64_t size) : m_fd(fd), m_size(size) {}
     void close();
 
     int m_fd = -1;
+    std::int64_t m_size = -1;
 };
 
 // Opens `path` for reading with no sharing. On success `file` holds the open file and the result

@@ -3,6 +3,8 @@
 // anywhere, and a read lease only when none is open for writing.
 #include "file_routines.hpp"
 
+#include "posix_internal.hpp"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -12,7 +14,7 @@
 
 namespace vexlor::platform {
 
-namespace {
+namespace posix {
 
 OpenError error_from_errno(int error)
 {
@@ -28,11 +30,20 @@ OpenError error_from_errno(int error)
         return OpenError::not_regular_file;
     case ETXTBSY:
     case EBUSY:
+    // A non-blocking open meets another program's lease on the file.
+    case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
         return OpenError::in_use;
     default:
         return OpenError::other;
     }
 }
+
+} // namespace posix
+
+namespace {
 
 #ifdef F_SETLEASE
 // Asks the kernel whether anyone else has the file open. The lease is released at once: it is
@@ -70,13 +81,17 @@ OpenError check_not_shared(int) { return OpenError::none; }
 
 } // namespace
 
-UnsharedFile::UnsharedFile(UnsharedFile&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+UnsharedFile::UnsharedFile(UnsharedFile&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_size(std::exchange(other.m_size, -1))
+{
+}
 
 UnsharedFile& UnsharedFile::operator=(UnsharedFile&& other) noexcept
 {
     if (this != &other) {
         close();
         m_fd = std::exchange(other.m_fd, -1);
+        m_size = std::exchange(other.m_size, -1);
     }
     return *this;
 }
@@ -94,7 +109,7 @@ void UnsharedFile::close()
 std::size_t UnsharedFile::read_start(std::uint8_t* buffer, std::size_t size) const
 {
     std::size_t done = 0;
-    while (done < size) {
+    while (done < size && static_cast<std::int64_t>(done) < m_size) {
         const ssize_t got = ::pread(m_fd, buffer + done, size - done, static_cast<off_t>(done));
         if (got > 0) {
             done += static_cast<std::size_t>(got);
@@ -105,29 +120,21 @@ std::size_t UnsharedFile::read_start(std::uint8_t* buffer, std::size_t size) con
     return done;
 }
 
-std::int64_t UnsharedFile::size() const
-{
-    struct stat info {};
-    if (::fstat(m_fd, &info) != 0) {
-        return -1;
-    }
-    return static_cast<std::int64_t>(info.st_size);
-}
-
 OpenError open_unshared(const std::string& path, UnsharedFile& file)
 {
     file = UnsharedFile{};
     // O_NONBLOCK: opening a FIFO with no writer must not wait; the type test below refuses it.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        return error_from_errno(errno);
+        return posix::error_from_errno(errno);
     }
-    UnsharedFile opened{fd};
-
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
-        return error_from_errno(errno);
+        const int error = errno;
+        ::close(fd);
+        return posix::error_from_errno(error);
     }
+    UnsharedFile opened{fd, static_cast<std::int64_t>(info.st_size)};
     if (!S_ISREG(info.st_mode)) {
         return OpenError::not_regular_file;
     }

@@ -1,33 +1,35 @@
 #include "text_files.hpp"
 
+#include "posix_internal.hpp"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
 namespace vexlor::platform {
 
-namespace {
+namespace posix {
 
-bool is_not_directory(int dir_fd, const dirent& entry)
+EntryKind entry_kind(int dir_fd, const dirent& entry)
 {
     switch (entry.d_type) {
     case DT_DIR:
-        return false;
+        return EntryKind::folder;
     case DT_LNK:
     case DT_UNKNOWN: {
         // A link counts as its target; only then does stat have to be asked.
         struct stat info {};
         if (::fstatat(dir_fd, entry.d_name, &info, 0) != 0) {
-            return false;
+            return EntryKind::missing;
         }
-        return !S_ISDIR(info.st_mode);
+        return S_ISDIR(info.st_mode) ? EntryKind::folder : EntryKind::other;
     }
     default:
-        return true;
+        return EntryKind::other;
     }
 }
 
-} // namespace
+} // namespace posix
 
 std::string ascii_lower(std::string_view text)
 {
@@ -55,7 +57,8 @@ std::vector<std::string> text_file_names(std::string_view folder)
     }
     const int dir_fd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
-        if (has_txt_extension(entry->d_name) && is_not_directory(dir_fd, *entry)) {
+        if (has_txt_extension(entry->d_name) &&
+            posix::entry_kind(dir_fd, *entry) == posix::EntryKind::other) {
             names.push_back(ascii_lower(entry->d_name));
         }
     }

@@ -11,25 +11,6 @@ namespace {
 
 constexpr std::int64_t k_bytes_per_megabyte = 1'048'576;
 
-Outcome outcome_of(platform::OpenError error)
-{
-    switch (error) {
-    case platform::OpenError::none:
-        return Outcome::accepted;
-    case platform::OpenError::missing:
-        return Outcome::missing;
-    case platform::OpenError::not_regular_file:
-        return Outcome::not_regular_file;
-    case platform::OpenError::in_use:
-        return Outcome::in_use;
-    case platform::OpenError::permission:
-        return Outcome::permission;
-    case platform::OpenError::other:
-        break;
-    }
-    return Outcome::unreadable;
-}
-
 struct SubtitleTexts {
     std::string_view field;
     std::string_view summary;
@@ -69,6 +50,25 @@ std::string_view describe(Outcome outcome)
         break;
     }
     return "cannot be opened";
+}
+
+Outcome outcome_of(platform::OpenError error)
+{
+    switch (error) {
+    case platform::OpenError::none:
+        return Outcome::accepted;
+    case platform::OpenError::missing:
+        return Outcome::missing;
+    case platform::OpenError::not_regular_file:
+        return Outcome::not_regular_file;
+    case platform::OpenError::in_use:
+        return Outcome::in_use;
+    case platform::OpenError::permission:
+        return Outcome::permission;
+    case platform::OpenError::other:
+        break;
+    }
+    return Outcome::unreadable;
 }
 
 std::string_view base_name_of(std::string_view file_name)
@@ -128,7 +128,27 @@ void analyse_snapshot(operacje_divx& probe, std::int64_t file_size, std::string_
                                                  static_cast<double>(seconds));
 }
 
+namespace {
+
+// Lists the folder for every file, as a single analysis does.
+class FolderListing final : public SubtitleLookup {
+public:
+    SubtitleVerdict verdict(std::string_view folder, std::string_view base_name) override
+    {
+        return check_subtitles(folder, base_name);
+    }
+};
+
+} // namespace
+
 Outcome analyse_file(const std::string& path, FieldSink& fields, Report& report)
+{
+    FolderListing listing;
+    return analyse_file(path, fields, report, listing);
+}
+
+Outcome analyse_file(const std::string& path, FieldSink& fields, Report& report,
+                     SubtitleLookup& subtitles)
 {
     operacje_divx probe;
     platform::OpenError error = platform::OpenError::none;
@@ -140,8 +160,8 @@ Outcome analyse_file(const std::string& path, FieldSink& fields, Report& report)
         return Outcome::too_small;
     }
     const platform::PathParts parts = platform::split_path(path);
-    const SubtitleVerdict subtitles = check_subtitles(parts.folder, base_name_of(parts.name));
-    analyse_snapshot(probe, file_size, path, subtitles, fields, report);
+    const SubtitleVerdict verdict = subtitles.verdict(parts.folder, base_name_of(parts.name));
+    analyse_snapshot(probe, file_size, path, verdict, fields, report);
     return Outcome::accepted;
 }
 

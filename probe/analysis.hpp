@@ -72,9 +72,26 @@ inline constexpr std::int64_t k_minimum_size = 4096;
 void analyse_snapshot(operacje_divx& probe, std::int64_t file_size, std::string_view path,
                       SubtitleVerdict subtitles, FieldSink& fields, Report& report);
 
+// The refusal that a failure to open stands for.
+Outcome outcome_of(platform::OpenError error);
+
+// Answers the subtitle test for a file's folder. A caller that analyses many files of one folder
+// gives its own, so the folder is listed once instead of once per file.
+class SubtitleLookup {
+public:
+    virtual SubtitleVerdict verdict(std::string_view folder, std::string_view base_name) = 0;
+
+protected:
+    ~SubtitleLookup() = default;
+};
+
 // Analyses the file at `path`. Refuses, changing nothing, a file that cannot be opened with no
 // sharing or is 4096 bytes or less.
 Outcome analyse_file(const std::string& path, FieldSink& fields, Report& report);
+
+// The same, with the subtitle verdict from `subtitles`, asked only for an accepted file.
+Outcome analyse_file(const std::string& path, FieldSink& fields, Report& report,
+                     SubtitleLookup& subtitles);
 
 // The base name the subtitle test looks for: the file name without its last four characters,
 // empty when the name is shorter.

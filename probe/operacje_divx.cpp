@@ -32,9 +32,9 @@ std::int64_t operacje_divx::read_header_snapshot(const std::string& path,
     if (error != platform::OpenError::none) {
         return -1;
     }
-    // Cleared before each read: bytes past the end of a short file must read as zero.
-    header_buffer.fill(0);
-    file.read_start(header_buffer.data(), header_buffer.size());
+    const std::size_t got = file.read_start(header_buffer.data(), header_buffer.size());
+    // Bytes past the end of a short file must read as zero, not as the last file's bytes.
+    std::fill(header_buffer.begin() + static_cast<std::ptrdiff_t>(got), header_buffer.end(), 0);
     return file.size();
 }
 

@@ -7,7 +7,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev
     xvfb xdotool x11-utils imagemagick desktop-file-utils
-    strace util-linux
+    strace util-linux time
     clang libclang-rt-14-dev
 )
 

@@ -1,0 +1,146 @@
+// Reporting a whole collection: the paths the command line stands for, and their analysis on
+// several threads with the results handed back in the order of the paths.
+#pragma once
+
+#include "cli/file_result.hpp"
+#include "platform/folder_walk.hpp"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace vexlor::cli {
+
+// One path to report.
+struct BatchItem {
+    std::string path;
+    // The listing of the path's folder when the walk that found it has read it already.
+    std::shared_ptr<const platform::TextFileNames> text_files;
+    // Anything but `accepted` marks a folder that could not be read.
+    probe::Outcome refusal = probe::Outcome::accepted;
+};
+
+// The paths that command-line arguments stand for, in order: a file as itself, whatever its
+// name, and a folder as the videos of its tree. Lazy, so memory does not grow with the tree.
+class BatchSource {
+public:
+    explicit BatchSource(std::vector<std::string> arguments);
+
+    // The next path; false when there is none left.
+    bool next(BatchItem& item);
+
+private:
+    std::vector<std::string> m_arguments;
+    std::size_t m_next_argument = 0;
+    std::optional<platform::FolderWalk> m_walk;
+};
+
+// Listings of the folders of files named one by one, as a shell's wildcard names a folder's
+// videos. The last few folders are kept, so a folder of n videos is listed once, not n times.
+// Only the thread that submits paths uses it; the listings it hands out are shared read-only.
+class FolderListingCache {
+public:
+    std::shared_ptr<const platform::TextFileNames> text_files(std::string_view folder);
+
+private:
+    struct Listing {
+        std::string folder;
+        std::shared_ptr<const platform::TextFileNames> text_files;
+    };
+    std::vector<Listing> m_recent; // least recently used first
+};
+
+// Our own threads can make a file look shared: while one holds it open, another's test for
+// other users fails. A file refused as in use is therefore tried again alone, with none of
+// ours open, and only that second answer counts. A lone analysis waits for those under way and
+// holds back new ones. The common case, no lone analysis about, takes no lock.
+class OpenGate {
+public:
+    void enter_shared();
+    void leave_shared();
+    void enter_alone();
+    void leave_alone();
+
+private:
+    std::atomic<unsigned> m_shared{0};
+    std::atomic<unsigned> m_lone{0}; // waiting or running
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_lone_running = false;
+};
+
+// One path's result as the output needs it, made on the thread that analysed it, so that the
+// caller's thread only writes.
+struct RenderedResult {
+    probe::Outcome outcome = probe::Outcome::accepted;
+    std::string text;
+};
+
+// Analyses submitted paths on `jobs` threads (on the caller's thread for one job), renders each
+// result with `render` on the same thread, and hands it to `deliver` on the caller's thread, in
+// the order the paths were submitted. At most a fixed window of paths is ahead of the last
+// result delivered, so memory stays flat however many paths pass through.
+class BatchRunner {
+public:
+    using Render = std::function<std::string(const FileResult&)>;
+    using Deliver = std::function<void(RenderedResult&&)>;
+
+    BatchRunner(unsigned jobs, Render render, Deliver deliver);
+    BatchRunner(const BatchRunner&) = delete;
+    BatchRunner& operator=(const BatchRunner&) = delete;
+    ~BatchRunner();
+
+    // Queues `item`, delivering earlier results while the window is full.
+    void submit(BatchItem item);
+
+    // Delivers every result still outstanding.
+    void finish();
+
+private:
+    struct Job {
+        std::uint64_t sequence = 0;
+        BatchItem item;
+    };
+
+    FileResult analyse(const BatchItem& item);
+    RenderedResult analyse_and_render(const BatchItem& item);
+    void work();
+    [[nodiscard]] bool ready(std::uint64_t sequence) const;
+    [[nodiscard]] bool awaited_results_ready() const;
+    void wait_and_deliver(std::unique_lock<std::mutex>& lock);
+    void deliver_ready(std::unique_lock<std::mutex>& lock);
+    void stop_workers();
+
+    const unsigned m_jobs;
+    const std::size_t m_window;
+    Render m_render;
+    Deliver m_deliver;
+    FolderListingCache m_listings;
+    OpenGate m_gate;
+
+    std::mutex m_mutex;
+    std::condition_variable m_work_ready;
+    std::condition_variable m_result_ready;
+    std::deque<Job> m_queue;
+    std::vector<std::optional<RenderedResult>> m_slots; // by sequence modulo the window
+    std::vector<RenderedResult> m_delivering;           // taken out of the slots in one go
+    std::uint64_t m_next_sequence = 0;
+    std::uint64_t m_next_delivery = 0;
+    std::uint64_t m_awaited = 0; // the last result of the batch the caller waits for
+    bool m_caller_waiting = false;
+    unsigned m_idle_workers = 0;
+    bool m_stopping = false;
+    std::vector<std::thread> m_workers;
+};
+
+} // namespace vexlor::cli

@@ -1,0 +1,69 @@
+// Finding the videos in a folder tree. The walk is lazy, so a collection of any size costs only
+// the listings of the folders on the way down to the current one.
+#pragma once
+
+#include "platform/file_routines.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vexlor::platform {
+
+// The names of a folder's text files, as text_file_names lists them.
+using TextFileNames = std::vector<std::string>;
+
+// Whether `name` ends in ".avi" or ".divx", compared ASCII-case-insensitively.
+bool has_video_extension(std::string_view name);
+
+// Whether `path` names a folder, following links.
+bool is_folder(const std::string& path);
+
+// One step of a walk: a video file, or a folder that could not be read.
+struct FoundFile {
+    std::string path;
+    // The text files of the video's folder, read in the same pass as its entries, so that the
+    // subtitle test needs no second look at the folder. Shared by all videos of the folder.
+    std::shared_ptr<const TextFileNames> text_files;
+    // none for a video; otherwise why the folder at `path` could not be read.
+    OpenError folder_error = OpenError::none;
+};
+
+// Walks the tree below `root` depth first. Each folder's entries come in byte order of their
+// names, a subfolder's videos at the subfolder's place, so the order is the same on every run
+// whatever order the file system lists them in. Links are followed, but never into a folder
+// that is already being walked, so a link back up the tree cannot loop.
+class FolderWalk {
+public:
+    explicit FolderWalk(std::string root);
+
+    // The next video file or unreadable folder; false when the walk is over.
+    bool next(FoundFile& found);
+
+private:
+    struct Entry {
+        std::string name;
+        bool is_folder = false;
+    };
+    struct Frame {
+        std::string prefix; // the folder's path with a trailing separator
+        std::vector<Entry> entries;
+        std::size_t next = 0;
+        std::shared_ptr<const TextFileNames> text_files;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+    };
+
+    // Reads the folder at `path` onto the stack. False, with `found` describing the refusal,
+    // when it cannot be read; true, pushing nothing, when it is already being walked.
+    bool enter(const std::string& path, FoundFile& found);
+
+    std::string m_root;
+    bool m_root_pending = true;
+    std::vector<Frame> m_stack;
+};
+
+} // namespace vexlor::platform

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the benchmarks and prints their figures: what one file's analysis costs, then
+# vexlor-cli on a corpus of 10,000 files against the floor of only reading their headers.
+# Options after the script's name go to bench/batch_bench.py (see its --help).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$(nproc)"
+build/bench/bench/vexlor_analysis_bench
+python3 bench/batch_bench.py --cli build/bench/cli/vexlor-cli \
+    --floor build/bench/bench/vexlor-floor "$@"

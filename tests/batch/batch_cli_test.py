@@ -1,0 +1,373 @@
+#!/usr/bin/env python3
+"""vexlor-cli on folder trees, end to end: the walk, -j, --csv and the progress bar.
+
+Usage: batch_cli_test.py PATH-TO-VEXLOR-CLI [unittest options]
+"""
+import csv
+import io
+import json
+import os
+import pty
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import unittest
+
+CLI = None
+
+# Offsets of the AVI header fields the probe reads.
+MICROSECONDS_PER_FRAME = 32
+TOTAL_FRAMES = 48
+WIDTH = 64
+HEIGHT = 68
+VIDS_TAG = 108
+AUDIO_STRF = 288
+JUNK = 8192
+
+
+def avi_bytes(frames=250, handler=b"DIV3", audio_tag=0x0055, channels=2, rate=48000,
+              bytes_per_second=16000, junk=b"VirtualDub build 1.4", size=9000):
+    """A video header of `size` bytes: RIFF AVI hdrl avih, a vids stream, an audio strf and a
+    JUNK chunk naming the program that wrote it."""
+    data = bytearray(size)
+    data[0:4] = b"RIFF"
+    data[8:12] = b"AVI "
+    data[12:16] = b"LIST"
+    data[20:24] = b"hdrl"
+    data[24:28] = b"avih"
+    struct.pack_into("<I", data, MICROSECONDS_PER_FRAME, 40000)
+    struct.pack_into("<I", data, TOTAL_FRAMES, frames)
+    struct.pack_into("<I", data, WIDTH, 640)
+    struct.pack_into("<I", data, HEIGHT, 272)
+    data[VIDS_TAG:VIDS_TAG + 4] = b"vids"
+    data[VIDS_TAG + 4:VIDS_TAG + 8] = handler
+    data[AUDIO_STRF:AUDIO_STRF + 4] = b"strf"
+    struct.pack_into("<HHii", data, AUDIO_STRF + 8, audio_tag, channels, rate, bytes_per_second)
+    data[JUNK:JUNK + 4] = b"JUNK"
+    data[JUNK + 8:JUNK + 8 + len(junk)] = junk
+    return bytes(data)
+
+
+def write(root, relative, data):
+    path = os.path.join(os.fsencode(root), os.fsencode(relative))
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as out:
+        out.write(data)
+    return os.fsdecode(path)
+
+
+def run_cli(*args, stdin=subprocess.DEVNULL, **kwargs):
+    return subprocess.run([CLI, *args], stdin=stdin, capture_output=True, timeout=120, **kwargs)
+
+
+def json_objects(stdout):
+    return [json.loads(line) for line in stdout.decode("utf-8").splitlines()]
+
+
+def csv_rows(stdout):
+    return list(csv.reader(io.StringIO(stdout.decode("utf-8"), newline="")))
+
+
+class TreeTest(unittest.TestCase):
+    """A collection with subtitles in several folders, odd names, duplicates and refusals."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="vexlor-batch-")
+        self.root = os.path.join(self.dir, "films")
+        r = self.root
+        write(r, "a/one.avi", avi_bytes(frames=100))
+        write(r, "a/two.avi", avi_bytes(frames=200, handler=b"XVID", audio_tag=0x2000))
+        write(r, "a/one.txt", b"1\n")
+        write(r, "a/deep/three.avi", avi_bytes(frames=300, channels=1))
+        write(r, "b/Movie.AVI", avi_bytes(frames=400, junk=b'Nandub, "the" fork'))
+        write(r, "b/x.divx", avi_bytes(frames=500))
+        write(r, "b/MOVIE.txt", b"1\n")
+        write(r, "b/notes.TXT", b"1\n")
+        write(r, "b/small.avi", bytes(4096))
+        write(r, "c/clip.avi", avi_bytes(frames=600, junk=b"Caf\xe9 \xff"))
+        write(r, 'c/odd, "name".avi', avi_bytes(frames=700))
+        write(r, b"c/bad\xffname.avi", avi_bytes(frames=800))
+        write(r, "c/new\nline.avi", avi_bytes(frames=900))
+        write(r, "c/readme.md", b"not a subtitle\n")
+        write(r, "top.avi", avi_bytes(frames=1000))
+        write(r, "ignored.mkv", avi_bytes(frames=1100))
+        os.makedirs(os.path.join(r, "empty"))
+        os.link(os.path.join(r, "a/one.avi"), os.path.join(r, "c/hardlink.avi"))
+        os.symlink(r, os.path.join(r, "b/loop"))
+        os.symlink(os.path.join(r, "a"), os.path.join(r, "c/alias"))
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def arguments(self):
+        """A folder, the same file twice, a file of another type, a missing one."""
+        one = os.path.join(self.root, "a/one.avi")
+        return [self.root, one, one, os.path.join(self.root, "ignored.mkv"),
+                os.path.join(self.root, "missing.avi")]
+
+    def test_output_is_the_same_for_every_job_count(self):
+        for form in ["--json", "--csv", "--summary", None]:
+            with self.subTest(form=form):
+                options = [form] if form else []
+                single = run_cli(*options, "-j", "1", *self.arguments())
+                self.assertEqual(single.returncode, 1)
+                self.assertGreater(len(single.stdout), 0)
+                for jobs in [["-j", "4"], ["-j3"], ["--jobs=8"], []]:
+                    with self.subTest(jobs=jobs):
+                        several = run_cli(*options, *jobs, *self.arguments())
+                        self.assertEqual(several.stdout, single.stdout)
+                        self.assertEqual(several.stderr, single.stderr)
+                        self.assertEqual(several.returncode, single.returncode)
+
+    def test_folder_gives_its_videos_in_sorted_order(self):
+        result = run_cli("--json", "-j", "4", *self.arguments())
+        paths = [obj["path"] for obj in json_objects(result.stdout)]
+        below = [p[len(self.root) + 1:] if p.startswith(self.root + "/") else p for p in paths]
+        self.assertEqual(below, [
+            "a/deep/three.avi", "a/one.avi", "a/two.avi",
+            "b/Movie.AVI", "b/small.avi", "b/x.divx",
+            "c/alias/deep/three.avi", "c/alias/one.avi", "c/alias/two.avi",
+            "c/bad\ufffdname.avi", "c/clip.avi", "c/hardlink.avi", "c/new\nline.avi",
+            'c/odd, "name".avi',
+            "top.avi",
+            "a/one.avi", "a/one.avi", "ignored.mkv", "missing.avi",
+        ])
+
+    def test_subtitle_verdict_is_per_folder(self):
+        result = run_cli("--json", "-j", "4", self.root)
+        verdicts = {obj["path"][len(self.root) + 1:]: obj.get("subtitles")
+                    for obj in json_objects(result.stdout)}
+        self.assertEqual(verdicts["a/one.avi"], "yes")
+        self.assertEqual(verdicts["a/two.avi"], "probably")
+        self.assertEqual(verdicts["a/deep/three.avi"], "no")
+        self.assertEqual(verdicts["b/Movie.AVI"], "yes")
+        self.assertEqual(verdicts["b/x.divx"], "probably")
+        self.assertEqual(verdicts["c/clip.avi"], "no")
+        self.assertEqual(verdicts["c/alias/one.avi"], "yes")
+        self.assertEqual(verdicts["top.avi"], "no")
+
+    def test_refusals_are_reported_and_set_the_exit_status(self):
+        result = run_cli("--json", "-j", "4", *self.arguments())
+        self.assertEqual(result.returncode, 1)
+        objects = json_objects(result.stdout)
+        refused = {obj["path"][len(self.root) + 1:]: obj["error"]
+                   for obj in objects if not obj["accepted"]}
+        self.assertEqual(refused, {
+            "b/small.avi": "4096 bytes or less: too small for a video",
+            "missing.avi": "no such file",
+        })
+        # Named on the command line, a file is analysed whatever its name.
+        self.assertIn("ignored.mkv", [obj["name"] for obj in objects if obj["accepted"]])
+
+    def test_csv_reads_back_as_the_json_objects(self):
+        json_result = run_cli("--json", "-j", "4", *self.arguments())
+        csv_result = run_cli("--csv", "-j", "4", *self.arguments())
+        self.assertEqual(csv_result.returncode, json_result.returncode)
+        self.assertIn(b"\r\n", csv_result.stdout)
+        rows = csv_rows(csv_result.stdout)
+        header, rows = rows[0], rows[1:]
+        objects = json_objects(json_result.stdout)
+        accepted_keys = next(o for o in objects if o["accepted"]).keys()
+        self.assertEqual(header, [*accepted_keys, "error"])
+        self.assertEqual(len(rows), len(objects))
+        for row, obj in zip(rows, objects):
+            with self.subTest(path=obj["path"]):
+                self.assertEqual(len(row), len(header))
+                cells = dict(zip(header, row))
+                for key in header:
+                    value = obj.get(key)
+                    if value is None:
+                        self.assertEqual(cells[key], "")
+                    elif isinstance(value, bool):
+                        self.assertEqual(cells[key], "true" if value else "false")
+                    elif isinstance(value, (int, float)):
+                        self.assertEqual(float(cells[key]), value)
+                    else:
+                        self.assertEqual(cells[key], value)
+
+    def test_csv_and_json_are_valid_utf8_for_any_name(self):
+        for form in ["--json", "--csv"]:
+            with self.subTest(form=form):
+                out = run_cli(form, self.root).stdout.decode("utf-8")
+                self.assertIn("bad\ufffdname.avi", out)
+                self.assertIn("Caf\u00e9 \u00ff", out)  # the JUNK text is read as Windows-1252
+
+
+class UnreadableFolderTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="vexlor-batch-")
+        write(self.dir, "a.avi", avi_bytes())
+        write(self.dir, "locked/hidden.avi", avi_bytes())
+        write(self.dir, "z.avi", avi_bytes())
+        self.locked = os.path.join(self.dir, "locked")
+        os.chmod(self.locked, 0)
+        # The superuser reads any folder, so the check runs as nobody.
+        self.as_user = {}
+        if os.geteuid() == 0:
+            for folder, _, files in os.walk(self.dir):
+                if folder != self.locked:
+                    os.chmod(folder, 0o755)
+                for name in files:
+                    os.chmod(os.path.join(folder, name), 0o644)
+            self.as_user = {"user": 65534, "group": 65534}
+            if not all(os.access(p, os.X_OK) for p in ancestors(self.dir)):
+                self.skipTest("the temporary folder is not reachable by an unprivileged user")
+
+    def tearDown(self):
+        os.chmod(self.locked, 0o755)
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def test_is_refused_with_its_reason_and_the_walk_goes_on(self):
+        result = run_cli("--json", self.dir, **self.as_user)
+        self.assertEqual(result.returncode, 1)
+        objects = json_objects(result.stdout)
+        self.assertEqual([o["path"][len(self.dir) + 1:] for o in objects],
+                         ["a.avi", "locked", "z.avi"])
+        self.assertEqual(objects[1], {"path": self.locked, "accepted": False,
+                                      "error": "permission denied"})
+        text = run_cli("--summary", "-j", "3", self.dir, self.locked, **self.as_user)
+        self.assertEqual(text.returncode, 1)
+        self.assertEqual(text.stderr.decode().splitlines(),
+                         [f"vexlor-cli: {self.locked}: permission denied"] * 2)
+        self.assertEqual(len(text.stdout.decode().splitlines()), 2)
+
+
+def ancestors(path):
+    while True:
+        yield path
+        parent = os.path.dirname(path)
+        if parent == path:
+            return
+        path = parent
+
+
+class ListingCacheTest(unittest.TestCase):
+    """The subtitle test lists each folder once per run, not once per video."""
+
+    def setUp(self):
+        if shutil.which("strace") is None:
+            self.skipTest("strace is not installed")
+        self.dir = tempfile.mkdtemp(prefix="vexlor-batch-")
+        self.videos = [write(self.dir, f"many/v{i:03}.avi", avi_bytes()) for i in range(60)]
+        write(self.dir, "many/v007.txt", b"")
+        self.folder = os.path.join(self.dir, "many")
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def folder_opens(self, *args):
+        log = os.path.join(self.dir, "trace")
+        traced = subprocess.run(["strace", "-f", "-qq", "-e", "trace=open,openat", "-o", log, CLI,
+                                 *args], capture_output=True, timeout=120)
+        if traced.returncode not in (0, 1) or not os.path.exists(log):
+            self.skipTest("strace cannot trace here")
+        with open(log, encoding="utf-8", errors="replace") as lines:
+            return sum(1 for line in lines if "O_DIRECTORY" in line and
+                       (f'"{self.folder}"' in line or f'"{self.folder}/"' in line))
+
+    def test_walked_folder_is_read_once(self):
+        self.assertEqual(self.folder_opens("--json", "-j", "2", self.folder), 1)
+
+    def test_files_named_one_by_one_share_one_listing(self):
+        self.assertEqual(self.folder_opens("--json", "-j", "2", *self.videos), 1)
+
+    def test_verdicts_match_a_fresh_listing(self):
+        batch = json_objects(run_cli("--json", "-j", "2", self.folder).stdout)
+        for obj in batch:
+            with self.subTest(path=obj["path"]):
+                alone = json_objects(run_cli("--json", obj["path"]).stdout)[0]
+                self.assertEqual(obj, alone)
+
+
+class ProgressBarTest(unittest.TestCase):
+    """The bar shows on a terminal's standard error for a long run, and nowhere else."""
+
+    FILES = 2000
+
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp(prefix="vexlor-batch-")
+        data = avi_bytes()
+        for i in range(cls.FILES):
+            write(cls.dir, f"d{i % 20:02}/v{i:04}.avi", data)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.dir, ignore_errors=True)
+
+    def run_on_terminal(self, stdout_on_terminal):
+        """Runs with standard error (and maybe standard output) on a pseudo-terminal."""
+        master, slave = pty.openpty()
+        captured = bytearray()
+
+        def drain():
+            while True:
+                try:
+                    chunk = os.read(master, 65536)
+                except OSError:
+                    return
+                if not chunk:
+                    return
+                captured.extend(chunk)
+
+        reader = threading.Thread(target=drain)
+        reader.start()
+        try:
+            process = subprocess.run(
+                [CLI, "--json", "-j", "1", self.dir], stdin=subprocess.DEVNULL,
+                stdout=slave if stdout_on_terminal else subprocess.PIPE, stderr=slave,
+                timeout=120)
+        finally:
+            os.close(slave)
+            reader.join(timeout=10)
+            os.close(master)
+        return process, bytes(captured)
+
+    def test_no_bar_when_standard_error_is_not_a_terminal(self):
+        result = run_cli("--json", "-j", "1", self.dir)
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(result.stderr, b"")
+        self.assertEqual(len(result.stdout.splitlines()), self.FILES)
+
+    def test_bar_on_a_terminal_leaves_standard_output_clean(self):
+        plain = run_cli("--json", "-j", "1", self.dir)
+        process, terminal = self.run_on_terminal(stdout_on_terminal=False)
+        self.assertEqual(process.returncode, 0)
+        self.assertEqual(process.stdout, plain.stdout)
+        self.assertIn(b"files", terminal)
+        self.assertTrue(terminal.startswith(b"\r["), terminal[:80])
+        self.assertTrue(terminal.endswith(b"\r\x1b[K"), terminal[-80:])
+        self.assertNotIn(b"\n", terminal)
+
+    def test_no_bar_when_the_results_go_to_the_same_terminal(self):
+        _, terminal = self.run_on_terminal(stdout_on_terminal=True)
+        self.assertNotIn(b"\r[", terminal)
+        self.assertEqual(terminal.count(b'"accepted": true'), self.FILES)
+
+
+class UsageTest(unittest.TestCase):
+    def test_bad_options_are_usage_errors(self):
+        for args in [["-j", "0"], ["-j", "x"], ["-j"], ["-j", "1025"], ["-j2x"], ["--jobs="],
+                     ["--csv", "--json"], ["--summary", "--csv"]]:
+            with self.subTest(args=args):
+                result = run_cli(*args, "somewhere.avi")
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(result.stdout, b"")
+                self.assertIn(b"vexlor-cli: ", result.stderr)
+
+    def test_folder_without_videos_reports_nothing(self):
+        with tempfile.TemporaryDirectory() as empty:
+            write(empty, "notes.txt", b"")
+            csv_result = run_cli("--csv", empty)
+            self.assertEqual(csv_result.returncode, 0)
+            self.assertEqual(len(csv_rows(csv_result.stdout)), 1)
+            json_result = run_cli("--json", empty)
+            self.assertEqual((json_result.returncode, json_result.stdout), (0, b""))
+
+
+if __name__ == "__main__":
+    CLI = sys.argv[1]
+    unittest.main(argv=[sys.argv[0], *sys.argv[2:]])

@@ -1,0 +1,254 @@
+// The batch machinery: which paths the arguments stand for, the folder listings kept for the
+// subtitle test, and analysis on several threads with results delivered in order.
+#include "batch_fixture.hpp"
+
+#include "cli/batch.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using vexlor::cli::BatchItem;
+using vexlor::cli::BatchRunner;
+using vexlor::cli::BatchSource;
+using vexlor::cli::FileResult;
+using vexlor::probe::Field;
+using vexlor::probe::Outcome;
+using vexlor::test::TempTree;
+
+std::vector<BatchItem> items_of(std::vector<std::string> arguments)
+{
+    BatchSource source(std::move(arguments));
+    std::vector<BatchItem> items;
+    BatchItem item;
+    while (source.next(item)) {
+        items.push_back(item);
+    }
+    return items;
+}
+
+// What the tests need to know of a result: its path, and the Time field of an accepted file.
+struct Seen {
+    std::string path;
+    Outcome outcome = Outcome::accepted;
+    std::string time;
+};
+
+std::string render_path_and_time(const FileResult& result)
+{
+    return result.path + '\n' + result.field(Field::time);
+}
+
+std::vector<Seen> run(unsigned jobs, const std::vector<BatchItem>& items)
+{
+    std::vector<Seen> seen;
+    BatchRunner runner(jobs, render_path_and_time, [&](vexlor::cli::RenderedResult&& result) {
+        const auto newline = result.text.find('\n');
+        seen.push_back({result.text.substr(0, newline), result.outcome,
+                        result.text.substr(newline + 1)});
+    });
+    for (const BatchItem& item : items) {
+        runner.submit(item);
+    }
+    runner.finish();
+    return seen;
+}
+
+BatchItem file_item(std::string path)
+{
+    return BatchItem{std::move(path), nullptr, Outcome::accepted};
+}
+
+TEST(BatchSource, FilesAsThemselvesFoldersAsTheirVideos)
+{
+    TempTree tree;
+    tree.write("notes.txt", vexlor::test::small_avi(1));
+    tree.write("films/b.avi", vexlor::test::small_avi(1));
+    tree.write("films/a.avi", vexlor::test::small_avi(1));
+    tree.write("films/readme.txt", {});
+
+    const auto items = items_of({tree.path("notes.txt"), tree.path("films"),
+                                 tree.path("absent.avi"), tree.path("films/b.avi")});
+    std::vector<std::string> paths;
+    for (const BatchItem& item : items) {
+        paths.push_back(item.path);
+        EXPECT_EQ(item.refusal, Outcome::accepted);
+    }
+    const std::vector<std::string> expected = {tree.path("notes.txt"), tree.path("films/a.avi"),
+                                               tree.path("films/b.avi"), tree.path("absent.avi"),
+                                               tree.path("films/b.avi")};
+    EXPECT_EQ(paths, expected);
+    // Only the walk has listed a folder; a file named alone is listed when it is analysed.
+    EXPECT_EQ(items[0].text_files, nullptr);
+    ASSERT_NE(items[1].text_files, nullptr);
+    EXPECT_EQ(*items[1].text_files, std::vector<std::string>{"readme.txt"});
+}
+
+TEST(FolderListingCache, ListsAFolderOnceWhileItIsInUse)
+{
+    TempTree tree;
+    tree.folder("one");
+    tree.folder("two");
+    tree.write("one/a.txt", {});
+    vexlor::cli::FolderListingCache cache;
+
+    const auto first = cache.text_files(tree.path("one/"));
+    tree.write("one/b.txt", {}); // unseen: the folder is not read again
+    EXPECT_EQ(cache.text_files(tree.path("two/")), cache.text_files(tree.path("two/")));
+    EXPECT_EQ(cache.text_files(tree.path("one/")), first);
+    EXPECT_EQ(*first, std::vector<std::string>{"a.txt"});
+
+    // Many folders later the first one is read afresh, so the cache stays small.
+    for (int i = 0; i < 100; ++i) {
+        const std::string name = "many/" + std::to_string(i);
+        tree.folder(name);
+        cache.text_files(tree.path(name));
+    }
+    EXPECT_EQ(cache.text_files(tree.path("one/"))->size(), 2U);
+}
+
+class BatchRunnerJobs : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(BatchRunnerJobs, DeliversEveryResultInSubmissionOrder)
+{
+    TempTree tree;
+    std::vector<BatchItem> items;
+    for (std::uint32_t i = 0; i < 120; ++i) {
+        const std::string name = "f" + std::to_string(i % 7) + "/v" + std::to_string(i) + ".avi";
+        tree.write(name, vexlor::test::small_avi(i * 25)); // i seconds
+        items.push_back(file_item(tree.path(name)));
+        if (i % 10 == 3) {
+            items.push_back(file_item(tree.path("missing" + std::to_string(i) + ".avi")));
+        }
+        if (i % 10 == 6) {
+            tree.write("small" + std::to_string(i) + ".avi", vexlor::test::too_small_file());
+            items.push_back(file_item(tree.path("small" + std::to_string(i) + ".avi")));
+        }
+        if (i % 40 == 9) {
+            items.push_back(BatchItem{tree.path("locked"), nullptr, Outcome::permission});
+        }
+    }
+
+    const std::vector<Seen> results = run(GetParam(), items);
+    ASSERT_EQ(results.size(), items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(items[i].path);
+        EXPECT_EQ(results[i].path, items[i].path);
+        const std::string name = items[i].path.substr(items[i].path.rfind('/') + 1);
+        if (name.starts_with("missing")) {
+            EXPECT_EQ(results[i].outcome, Outcome::missing);
+        } else if (name.starts_with("small")) {
+            EXPECT_EQ(results[i].outcome, Outcome::too_small);
+        } else if (name == "locked") {
+            EXPECT_EQ(results[i].outcome, Outcome::permission);
+        } else {
+            ASSERT_EQ(results[i].outcome, Outcome::accepted);
+            // The report belongs to this path: its playing time is the number in its name.
+            const auto seconds = std::stoul(name.substr(1));
+            char time[32];
+            std::snprintf(time, sizeof time, "00:00:%02lu:%02lu", seconds / 60, seconds % 60);
+            EXPECT_EQ(results[i].time, time);
+        }
+    }
+}
+
+TEST_P(BatchRunnerJobs, DeliversOnTheCallersThreadWhileStillSubmitting)
+{
+    // Paths that do not exist are refused quickly, so the test is about the flow, not the disk.
+    constexpr std::size_t k_items = 5000;
+    const auto caller = std::this_thread::get_id();
+    std::size_t submitted = 0;
+    std::size_t delivered = 0;
+    std::size_t most_outstanding = 0;
+    bool other_thread = false;
+    BatchRunner runner(GetParam(), render_path_and_time, [&](vexlor::cli::RenderedResult&&) {
+        ++delivered;
+        other_thread = other_thread || std::this_thread::get_id() != caller;
+    });
+    for (std::size_t i = 0; i < k_items; ++i) {
+        runner.submit(file_item("/nonexistent/vexlor/" + std::to_string(i) + ".avi"));
+        ++submitted;
+        most_outstanding = std::max(most_outstanding, submitted - delivered);
+    }
+    runner.finish();
+    EXPECT_EQ(delivered, k_items);
+    EXPECT_FALSE(other_thread);
+    // Results stream out; the collection is never held whole.
+    EXPECT_LT(most_outstanding, k_items / 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, BatchRunnerJobs, ::testing::Values(1U, 2U, 8U),
+                         [](const auto& param_info) {
+                             return std::to_string(param_info.param) + "Jobs";
+                         });
+
+TEST(OpenGate, LoneTurnWaitsForTurnsUnderWayAndHoldsBackNewOnes)
+{
+    using namespace std::chrono_literals;
+    vexlor::cli::OpenGate gate;
+    std::atomic<int> lone_stage{0};
+    gate.enter_shared();
+    std::thread lone([&] {
+        gate.enter_alone();
+        lone_stage = 1;
+        std::this_thread::sleep_for(20ms);
+        lone_stage = 2;
+        gate.leave_alone();
+    });
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(lone_stage.load(), 0) << "a lone turn began while another was under way";
+    gate.leave_shared();
+    while (lone_stage.load() == 0) {
+        std::this_thread::yield();
+    }
+    gate.enter_shared();
+    EXPECT_EQ(lone_stage.load(), 2) << "a turn began while the lone one was under way";
+    gate.leave_shared();
+    lone.join();
+}
+
+TEST(BatchRunner, SameFileAtOnceOnSeveralThreadsIsNotInUse)
+{
+    TempTree tree;
+    tree.write("films/a.avi", vexlor::test::small_avi(25));
+    std::filesystem::create_hard_link(tree.root() / "films" / "a.avi", tree.root() / "hard.avi");
+    std::filesystem::create_symlink(tree.root() / "films" / "a.avi", tree.root() / "soft.avi");
+    std::vector<BatchItem> items;
+    for (int i = 0; i < 100; ++i) {
+        for (const char* name : {"films/a.avi", "hard.avi", "soft.avi"}) {
+            items.push_back(file_item(tree.path(name)));
+        }
+    }
+    for (const Seen& result : run(8, items)) {
+        ASSERT_EQ(result.outcome, Outcome::accepted) << result.path;
+    }
+}
+
+TEST(BatchRunner, FileHeldOpenElsewhereIsStillInUse)
+{
+    TempTree tree;
+    tree.write("held.avi", vexlor::test::small_avi(25));
+    tree.write("free.avi", vexlor::test::small_avi(25));
+    const int held = ::open(tree.path("held.avi").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    std::vector<BatchItem> items;
+    for (int i = 0; i < 20; ++i) {
+        items.push_back(file_item(tree.path("held.avi")));
+        items.push_back(file_item(tree.path("free.avi")));
+    }
+    const std::vector<Seen> results = run(4, items);
+    ::close(held);
+    for (const Seen& result : results) {
+        SCOPED_TRACE(result.path);
+        EXPECT_EQ(result.outcome, result.path.ends_with("held.avi") ? Outcome::in_use
+                                                                     : Outcome::accepted);
+    }
+}
+
+} // namespace
