@@ -150,7 +150,9 @@ class Refusals(unittest.TestCase):
 
     def test_each_path_gets_one_line_in_order(self):
         missing = os.path.join(self.dir.name, "missing.avi")
-        paths = [self.good, missing, self.dir.name, self.small, "/dev/null", self.good]
+        fifo = os.path.join(self.dir.name, "fifo.avi")
+        os.mkfifo(fifo)
+        paths = [self.good, missing, fifo, self.small, "/dev/null", self.good]
         code, out, _ = run("--json", *paths)
         self.assertEqual(code, 1)
         lines = json_lines(out)

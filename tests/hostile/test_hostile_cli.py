@@ -79,7 +79,6 @@ class HostileInputs(unittest.TestCase):
         write(self.path("sparse"), 5 << 30)
         cases = [
             ("missing path", self.path("missing"), False, "no such file", None),
-            ("directory", self.path("folder"), False, "not a regular file", None),
             ("FIFO with no writer", self.path("fifo"), False, "not a regular file", None),
             ("character device", "/dev/zero", False, "not a regular file", None),
             ("socket", self.path("socket"), False, "not a regular file", None),
@@ -95,6 +94,17 @@ class HostileInputs(unittest.TestCase):
         for label, path, accepted, error, size_text in cases:
             with self.subTest(label):
                 self.check(path, accepted, error, size_text)
+
+    def test_a_folder_is_walked_not_read(self):
+        # A folder is searched for videos; one with none gives no line and no refusal.
+        os.mkdir(self.path("empty folder"))
+        self.assertEqual(run_json([self.path("empty folder")]), (0, []))
+        os.mkdir(self.path("films"))
+        os.mkdir(self.path("films/inner.avi"))
+        write(self.path("films/a.AVI"), 5000)
+        code, lines = run_json([self.path("films")])
+        self.assertEqual(code, 0)
+        self.assertEqual([line["name"] for line in lines], ["a.AVI"])
 
     def test_held_open_by_another_process(self):
         path = write(self.path("busy.avi"), 5000)
