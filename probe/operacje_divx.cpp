@@ -2,6 +2,7 @@
 // offsets where they lie in a file that starts with the standard RIFF, hdrl and avih headers.
 #include "probe/operacje_divx.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace vexlor::probe {
