@@ -9,46 +9,20 @@ import json
 import os
 import pty
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+import avi_files  # noqa: E402
+
 CLI = None
 
-# Offsets of the AVI header fields the probe reads.
-MICROSECONDS_PER_FRAME = 32
-TOTAL_FRAMES = 48
-WIDTH = 64
-HEIGHT = 68
-VIDS_TAG = 108
-AUDIO_STRF = 288
-JUNK = 8192
-
-
-def avi_bytes(frames=250, handler=b"DIV3", audio_tag=0x0055, channels=2, rate=48000,
-              bytes_per_second=16000, junk=b"VirtualDub build 1.4", size=9000):
-    """A video header of `size` bytes: RIFF AVI hdrl avih, a vids stream, an audio strf and a
-    JUNK chunk naming the program that wrote it."""
-    data = bytearray(size)
-    data[0:4] = b"RIFF"
-    data[8:12] = b"AVI "
-    data[12:16] = b"LIST"
-    data[20:24] = b"hdrl"
-    data[24:28] = b"avih"
-    struct.pack_into("<I", data, MICROSECONDS_PER_FRAME, 40000)
-    struct.pack_into("<I", data, TOTAL_FRAMES, frames)
-    struct.pack_into("<I", data, WIDTH, 640)
-    struct.pack_into("<I", data, HEIGHT, 272)
-    data[VIDS_TAG:VIDS_TAG + 4] = b"vids"
-    data[VIDS_TAG + 4:VIDS_TAG + 8] = handler
-    data[AUDIO_STRF:AUDIO_STRF + 4] = b"strf"
-    struct.pack_into("<HHii", data, AUDIO_STRF + 8, audio_tag, channels, rate, bytes_per_second)
-    data[JUNK:JUNK + 4] = b"JUNK"
-    data[JUNK + 8:JUNK + 8 + len(junk)] = junk
-    return bytes(data)
+def avi_bytes(frames=250, junk=b"VirtualDub build 1.4", size=9000, **fields):
+    """A small video file's bytes, a JUNK chunk naming the program that wrote it included."""
+    return avi_files.avi_bytes(frames=frames, junk=junk, size=size, **fields)
 
 
 def write(root, relative, data):

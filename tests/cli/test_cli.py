@@ -9,6 +9,9 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+import avi_files  # noqa: E402
+
 CLI = None
 FIXTURES = None
 
@@ -25,31 +28,11 @@ ACCEPTED_KEYS = [
 
 
 def snapshot(handler=b"DIV3", junk=b"Nandub"):
-    """The worked example's header: 40000 us per frame, 142800 frames, 640x272, MP3 stereo."""
-    b = bytearray(12489)
-    b[0:12] = b"RIFF\0\0\0\0AVI "
-    b[12:24] = b"LIST\0\0\0\0hdrl"
-    b[24:28] = b"avih"
-    struct.pack_into("<I", b, 32, 40000)
-    struct.pack_into("<I", b, 48, 142800)
-    struct.pack_into("<ii", b, 64, 640, 272)
-    b[100:104] = b"strh"
-    b[108:112] = b"vids"
-    b[112:116] = handler
-    b[164:168] = b"strf"
-    b[288:292] = b"strf"
-    struct.pack_into("<HHii", b, 296, 0x0055, 2, 48000, 16000)
-    b[8192:8196] = b"JUNK"
-    b[8200:8200 + len(junk)] = junk
-    return bytes(b)
+    return avi_files.avi_bytes(handler=handler, junk=junk)
 
 
 def write(path, data, size=None):
-    with open(path, "wb") as f:
-        f.write(data)
-        if size is not None:
-            f.truncate(size)
-    return path
+    return avi_files.write_avi(path, len(data) if size is None else size, data)
 
 
 def run(*args, cwd=None):

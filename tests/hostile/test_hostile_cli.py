@@ -4,34 +4,20 @@ refusal says why and makes the exit status 1, and nothing waits or crashes."""
 import json
 import os
 import socket
-import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+import avi_files  # noqa: E402
+
 CLI = None
 
 
-def snapshot():
-    b = bytearray(12489)
-    b[0:12] = b"RIFF\0\0\0\0AVI "
-    struct.pack_into("<I", b, 32, 40000)
-    struct.pack_into("<I", b, 48, 142800)
-    struct.pack_into("<ii", b, 64, 640, 272)
-    b[108:116] = b"vidsDIV3"
-    b[288:292] = b"strf"
-    struct.pack_into("<HHii", b, 296, 0x0055, 2, 48000, 16000)
-    return bytes(b)
-
-
-def write(path, size, data=None):
-    data = snapshot() if data is None else data
-    with open(path, "wb") as f:
-        f.write(data[:size])
-        f.truncate(size)
-    return path
+def write(path, size):
+    return avi_files.write_avi(path, size)
 
 
 def run_json(paths, user=None):
