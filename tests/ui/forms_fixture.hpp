@@ -119,8 +119,10 @@ public:
     }
 };
 
-// The worked example's texts of fields 1 to 12 for a file `name` in folder `folder`.
-inline QStringList worked_example_fields(const QString& name, const QString& folder)
+// The worked example's texts of fields 1 to 12 for a file `name` in folder `folder`, whose
+// size shows as `size`.
+inline QStringList worked_example_fields(const QString& name, const QString& folder,
+                                         const QString& size = QStringLiteral("700 mB"))
 {
     return {
         QStringLiteral("DivX ;-) MPEG-4 Low-Motion"),
@@ -130,9 +132,9 @@ inline QStringList worked_example_fields(const QString& name, const QString& fol
         name,
         QStringLiteral("no"),
         folder,
-        QStringLiteral("700 mB"),
-        QStringLiteral("| ") + name +
-            QStringLiteral(", 700 mB, no subtitles | DivX ;-) MPEG-4 Low-Motion, 640x272 pixels, "
+        size,
+        QStringLiteral("| ") + name + QStringLiteral(", ") + size +
+            QStringLiteral(", no subtitles | DivX ;-) MPEG-4 Low-Motion, 640x272 pixels, "
                            "00:01:35:12 sec., 25.00 frames per sec. | MPEG Layer 3, 128 kbit, "
                            "48000 Hz, 2 (stereo) |"),
         QStringLiteral("MPEG Layer 3, 128 kbit"),

@@ -14,6 +14,7 @@
 std::unique_ptr<QObject> make_platform_ui_test();
 std::unique_ptr<QObject> make_main_window_test();
 std::unique_ptr<QObject> make_secondary_windows_test();
+std::unique_ptr<QObject> make_hostile_open_test();
 
 int main(int argc, char** argv)
 {
@@ -24,7 +25,8 @@ int main(int argc, char** argv)
     const std::vector<std::pair<std::string_view, std::function<std::unique_ptr<QObject>()>>>
         classes{{"PlatformUi", make_platform_ui_test},
                 {"MainWindow", make_main_window_test},
-                {"SecondaryWindows", make_secondary_windows_test}};
+                {"SecondaryWindows", make_secondary_windows_test},
+                {"HostileOpen", make_hostile_open_test}};
     std::string_view only;
     std::vector<char*> arguments(argv, argv + argc);
     if (argc > 1 && argv[1][0] != '-') {
