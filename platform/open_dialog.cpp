@@ -1,7 +1,9 @@
 #include "platform/open_dialog.hpp"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QSettings>
 #include <QStringList>
 
 namespace vexlor::platform {
@@ -42,6 +44,16 @@ bool OpenFileDialog::execute()
 
 std::unique_ptr<QFileDialog> make_open_file_dialog(QWidget* owner, const std::string& initial)
 {
+    // Vexlor writes no file. Qt's dialog loads the history and folders that all Qt programs
+    // share from the user's settings as it is made, and saves them as it is destroyed, through
+    // a QSettings that always takes the native format, so no format of ours can stand in. The
+    // user's settings are placed under /dev/null instead, where no folder can be made: there
+    // is nothing to load, and the save gives up before it opens a file.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+    // Qt's own dialog on every desktop: the GTK chooser that GNOME's theme puts in its place
+    // keeps its window size in dconf and makes folders in the home folder. It is chosen as the
+    // dialog is made, so a dialog option set afterwards comes too late.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     auto dialog = std::make_unique<QFileDialog>(owner);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     // Any name may be typed, as in the dialogs this program's users know; a file that is not

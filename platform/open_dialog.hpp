@@ -40,7 +40,8 @@ private:
 };
 
 // The dialog as the default chooser shows it, not yet shown: one filter entry, "DivX file",
-// and `initial` preselected with its folder open.
+// and `initial` preselected with its folder open. It is Qt's own dialog on every desktop and
+// keeps no settings, so that running it writes nothing.
 std::unique_ptr<QFileDialog> make_open_file_dialog(QWidget* owner, const std::string& initial);
 
 } // namespace vexlor::platform
