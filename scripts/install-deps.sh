@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config python3
     libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev
+    qt6-base-dev qt6-gtk-platformtheme
     xvfb xdotool x11-utils imagemagick desktop-file-utils
     strace util-linux time
     clang libclang-rt-14-dev

@@ -7,6 +7,7 @@ Writes to the standard streams are not file-system writes and are not traced."""
 
 import os
 import re
+import signal
 import subprocess
 import sys
 import tempfile
@@ -31,14 +32,28 @@ def offending_lines(log):
             yield line
 
 
+def read_traces(folder):
+    """The traces of all processes and threads as one log, each line led by its process id."""
+    lines = []
+    for name in sorted(os.listdir(folder)):
+        pid = name.rpartition(".")[2]
+        with open(os.path.join(folder, name), errors="replace") as trace:
+            lines.extend(f"{pid} {line}" for line in trace.read().splitlines())
+    return "\n".join(lines)
+
+
 def main():
     command = sys.argv[1:]
+    # Ended from outside (a test that gives up), the trace folder is still removed and strace
+    # with it.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     with tempfile.TemporaryDirectory() as tmp:
-        log_path = os.path.join(tmp, "trace")
-        result = subprocess.run(["strace", "-f", "-qq", "-e", f"trace={TRACED}", "-o", log_path,
-                                 *command], stdout=subprocess.DEVNULL, timeout=120)
-        with open(log_path) as log:
-            found = list(offending_lines(log.read()))
+        # A file per process: in one shared file a call that another thread interrupts is split
+        # in two lines, and the half that holds the flags holds no result.
+        result = subprocess.run(["strace", "-ff", "-qq", "-e", f"trace={TRACED}", "-o",
+                                 os.path.join(tmp, "trace"), *command],
+                                stdout=subprocess.DEVNULL, timeout=120)
+        found = list(offending_lines(read_traces(tmp)))
     if found:
         print("writes to the file system:")
         print("\n".join(found))

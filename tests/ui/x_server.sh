@@ -56,6 +56,21 @@ wait_for_window() {
     fail "no window named '$pattern' within 10 s"
 }
 
+# Waits at most 10 s until no visible window's name matches the regular expression.
+wait_until_gone() {
+    local pattern="$1" i
+    for i in $(seq 100); do
+        [ -z "$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null)" ] && return 0
+        sleep 0.1
+    done
+    fail "a window named '$pattern' is still shown after 10 s"
+}
+
+# Clicks at x $2, y $3 of the client area of window $1.
+click_at() {
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+
 # Waits at most 10 s for process $1, a child of this shell, to end; sets exit_status.
 exit_status=""
 wait_for_exit() {
