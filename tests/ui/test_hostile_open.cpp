@@ -88,6 +88,8 @@ private:
 // What a row puts in place, kept until the row ends.
 struct Hostile {
     std::string path;
+    // False for a path the test did not make, such as a system device.
+    bool owned = true;
     std::unique_ptr<Holder> holder;
     int socket = -1;
 
@@ -101,7 +103,9 @@ struct Hostile {
         }
         // Removed by its own bytes: the folder's clean-up goes through decoded names, which
         // cannot spell a name that is not UTF-8.
-        (void)::unlink(path.c_str());
+        if (owned) {
+            (void)::unlink(path.c_str());
+        }
     }
 };
 
@@ -354,6 +358,7 @@ private:
             QVERIFY(::mkfifo(hostile.path.c_str(), 0644) == 0);
         } else if (kind == QStringLiteral("device")) {
             hostile.path = "/dev/zero";
+            hostile.owned = false;
         } else if (kind == QStringLiteral("socket")) {
             hostile.socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
             sockaddr_un address{};
