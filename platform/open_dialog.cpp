@@ -6,6 +6,9 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <filesystem>
+#include <system_error>
+
 namespace vexlor::platform {
 
 namespace {
@@ -20,10 +23,44 @@ std::optional<std::string> run_file_dialog(QWidget* owner, const std::string& in
     if (chosen.isEmpty()) {
         return std::nullopt;
     }
-    return QFile::encodeName(chosen.constFirst()).toStdString();
+    return file_system_path(chosen.constFirst());
 }
 
 } // namespace
+
+std::string file_system_path(const QString& path)
+{
+    std::string encoded = QFile::encodeName(path).toStdString();
+    if (!path.contains(QChar::ReplacementCharacter)) {
+        return encoded;
+    }
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(encoded, error))) {
+        // The name really holds the replacement character.
+        return encoded;
+    }
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0) {
+        return encoded;
+    }
+    const QString name = path.mid(slash + 1);
+    // The folder's own name may have lost its bytes as well.
+    const std::string folder = slash == 0 ? std::string() : file_system_path(path.left(slash));
+    std::optional<std::string> found;
+    std::filesystem::directory_iterator entry(folder.empty() ? "/" : folder, error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        const std::string candidate = entry->path().filename().native();
+        if (QFile::decodeName(QByteArray::fromStdString(candidate)) != name) {
+            continue;
+        }
+        if (found) {
+            // Two names that read alike: which one was meant cannot be told.
+            return encoded;
+        }
+        found = candidate;
+    }
+    return found ? folder + "/" + *found : encoded;
+}
 
 OpenFileDialog::OpenFileDialog(QWidget* owner)
     : m_owner(owner), m_chooser([this](const std::string& initial) {

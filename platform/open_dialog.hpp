@@ -8,6 +8,7 @@
 #include <string>
 
 class QFileDialog;
+class QString;
 class QWidget;
 
 namespace vexlor::platform {
@@ -38,6 +39,12 @@ private:
     std::string m_file_name;
     Chooser m_chooser;
 };
+
+// The path as the file system spells it, for a path given as text by the dialog or a drop. A
+// name whose bytes are not UTF-8 arrives there with replacement characters, and encoding those
+// back gives other bytes, so such a name is looked up among its folder's entries; it is kept as
+// given when none of them, or more than one, reads the same.
+std::string file_system_path(const QString& path);
 
 // The dialog as the default chooser shows it, not yet shown: one filter entry, "DivX file",
 // and `initial` preselected with its folder open. It is Qt's own dialog on every desktop and

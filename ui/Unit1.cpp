@@ -62,7 +62,7 @@ std::optional<std::string> dropped_file(const QMimeData* data)
     if (!url.isLocalFile()) {
         return std::nullopt;
     }
-    return QFile::encodeName(url.toLocalFile()).toStdString();
+    return platform::file_system_path(url.toLocalFile());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The main window: start-up, the command-line file, Open with its messages, dropped files, the
 // focus order and the Escape rule of its fields.
 #include "forms_fixture.hpp"
+#include "tests/support/snapshot_builder.hpp"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -277,6 +278,8 @@ private slots:
         QTest::addColumn<bool>("taken");
         QTest::addColumn<QString>("message");
         QTest::newRow("accepted file is analysed") << "film" << true << "";
+        // A file manager sends the bytes of such a name percent-encoded.
+        QTest::newRow("a name that is not UTF-8 is analysed") << "odd name" << true << "";
         QTest::newRow("missing file cannot be opened")
             << "missing" << true << "Sorry, I can't open file";
         QTest::newRow("a web address is not taken") << "remote" << false << "";
@@ -289,12 +292,14 @@ private slots:
         QFETCH(bool, taken);
         QFETCH(QString, message);
 
-        QTemporaryDir scratch;
-        const std::string film = scratch.path().toStdString() + "/dropped.avi";
+        // Removed by bytes: a clean-up through decoded names could not spell the odd name.
+        const test::TempDir scratch;
+        const std::string film = scratch.path().string() +
+                                 (what == "odd name" ? "/dropped\xff\xfe.avi" : "/dropped.avi");
         QVERIFY(test::write_sample_avi(film, {}));
         std::vector<std::string> arguments;
         if (what == "command line") {
-            const std::string first = scratch.path().toStdString() + "/first.avi";
+            const std::string first = scratch.path().string() + "/first.avi";
             QVERIFY(test::write_sample_avi(first, other_film()));
             arguments.push_back(first);
         }
@@ -305,7 +310,10 @@ private slots:
 
         QUrl url = QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(film)));
         if (what == "missing") {
-            url = QUrl::fromLocalFile(scratch.filePath(QStringLiteral("missing.avi")));
+            url = QUrl::fromLocalFile(QString::fromStdString((scratch / "missing.avi").string()));
+        } else if (what == "odd name") {
+            url = QUrl::fromEncoded("file://" +
+                                    QByteArray::fromStdString(film).toPercentEncoding("/"));
         } else if (what == "remote") {
             url = QUrl(QStringLiteral("https://www.example.org/dropped.avi"));
         }
@@ -325,7 +333,7 @@ private slots:
             messages.push_back(message.toStdString());
         }
         QCOMPARE(forms.messages, messages);
-        if (what == "film") {
+        if (what == "film" || what == "odd name") {
             QCOMPARE(FormsFixture::field_texts(),
                      test::worked_example_fields(name_text(film), folder_text(film)));
             // The dialog then starts at the dropped file.

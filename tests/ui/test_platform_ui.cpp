@@ -4,6 +4,7 @@
 #include "platform/key_state.hpp"
 #include "platform/message_box.hpp"
 #include "platform/open_dialog.hpp"
+#include "tests/support/snapshot_builder.hpp"
 
 #include <QFile>
 #include <QFileDialog>
@@ -12,8 +13,11 @@
 #include <QTest>
 #include <QWidget>
 
+#include <fstream>
 #include <memory>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -133,6 +137,48 @@ private slots:
         QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("DivX file (*.avi *.divx)")});
         QCOMPARE(dialog->directory().absolutePath(), QDir(folder.path()).absolutePath());
         QCOMPARE(dialog->selectedFiles(), QStringList{file});
+    }
+
+    void chosenPathIsTheFileSystemsSpelling_data()
+    {
+        QTest::addColumn<QString>("chosen");    // under the test's folder, as the dialog gives it
+        QTest::addColumn<QByteArray>("spelled"); // the path's bytes under the folder
+        const QString lost = QString(QChar::ReplacementCharacter);
+        QTest::newRow("a plain name") << "plain.avi" << QByteArray("plain.avi");
+        QTest::newRow("a name that is not UTF-8")
+            << "bad" + lost + lost + ".avi" << QByteArray("bad\xff\xfe.avi");
+        QTest::newRow("in a folder that is not UTF-8 either")
+            << "folder" + lost + "/in" + lost + ".avi" << QByteArray("folder\xff/in\xfe.avi");
+        QTest::newRow("a name that holds the replacement character itself")
+            << "real" + lost + ".avi" << QByteArray("real\xef\xbf\xbd.avi");
+        QTest::newRow("two names that read alike are left as given")
+            << "twin" + lost + ".avi" << QByteArray("twin\xef\xbf\xbd.avi");
+        QTest::newRow("a missing name is left as given")
+            << "gone" + lost + ".avi" << QByteArray("gone\xef\xbf\xbd.avi");
+    }
+
+    void chosenPathIsTheFileSystemsSpelling()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QByteArray, spelled);
+        // Removed by bytes: a clean-up through decoded names could not spell these.
+        const test::TempDir folder;
+        const std::string root = folder.path().native() + "/";
+        // Names as another program may have made them, in bytes of any kind.
+        const char* const made[] = {"plain.avi",          "bad\xff\xfe.avi",  "folder\xff/",
+                                    "folder\xff/in\xfe.avi", "real\xef\xbf\xbd.avi",
+                                    "twin\xff.avi",        "twin\xfe.avi"};
+        for (const std::string name : made) {
+            const std::string path = root + name;
+            if (path.back() == '/') {
+                QVERIFY(::mkdir(path.c_str(), 0755) == 0);
+            } else {
+                QVERIFY(std::ofstream(path).good());
+            }
+        }
+        const std::string result =
+            platform::file_system_path(QFile::decodeName(QByteArray::fromStdString(root)) + chosen);
+        QCOMPARE(QByteArray::fromStdString(result), QByteArray::fromStdString(root) + spelled);
     }
 
     void commandLineIsKeptAsGiven_data()
