@@ -32,6 +32,9 @@ mkdir -m 700 "$work/runtime"
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus"
 unset XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME QT_QPA_PLATFORMTHEME
+# In the sanitizer build the leak check stops the program's threads with ptrace, which strace
+# already holds, and so ends a clean run with status 1. Leaks are the other tests' concern.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 # Font caches that are out of date are rebuilt by the first program that draws text, whichever
 # it is; brought up to date here, as installing a font package does.
 if command -v fc-cache >/dev/null; then
@@ -48,10 +51,12 @@ start_checked() {
     app_pids+=("$checker")
 }
 
-# Waits for the program and the check to end, and fails on what the check found.
+# Waits for the program and the check to end, and fails on what the check found or on a
+# program that did not end with status 0.
 finish_checked() {
     wait_for_exit "$checker"
     [ "$exit_status" = 0 ] || fail "$(cat "$report")"
+    tail -n 1 "$report" | grep -q ' exited 0)$' || fail "the program failed: $(cat "$report")"
     tail -n 1 "$report"
 }
 
