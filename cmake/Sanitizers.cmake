@@ -6,3 +6,8 @@ if(VEXLOR_SANITIZE)
         -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Coverage for the fuzzer must reach the libraries it drives, not only its own file.
+if(VEXLOR_BUILD_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

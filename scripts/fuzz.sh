@@ -17,9 +17,16 @@ cp tests/fixtures/*.avi "$work/corpus/"
 if compgen -G "fuzz/regressions/*" >/dev/null; then
     "$fuzzer" fuzz/regressions/*
 fi
+status=0
 "$fuzzer" -max_total_time="$seconds" -max_len=13000 -print_final_stats=1 \
-    -artifact_prefix="$work/findings/" "$work/corpus" 2>&1 | tail -n 20
-status=${PIPESTATUS[0]}
+    -artifact_prefix="$work/findings/" "$work/corpus" >"$work/log" 2>&1 || status=$?
+# The last coverage line and the final statistics; on a finding, the report before them.
+if [ "$status" -ne 0 ]; then
+    tail -n 60 "$work/log"
+else
+    grep -E '^#[0-9]+' "$work/log" | tail -n 1
+    grep '^stat::' "$work/log"
+fi
 if [ "$status" -ne 0 ]; then
     echo "fuzz: finding kept in $work/findings" >&2
     exit "$status"
