@@ -32,17 +32,7 @@ static_assert(std::size(k_about_lines) == 11, "the about text has eleven lines")
 
 TForm2::TForm2() : ModalForm(QStringLiteral("Info"), QRect(217, 228, 269, 262))
 {
-    Memo1 = new MemoField(this);
-    Memo1->setGeometry(40, 8, 177, 161);
-    Memo1->setReadOnly(true);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    show_as_read_only_text(*Memo1);
-    QStringList lines;
-    for (const char* line : k_about_lines) {
-        lines << QString::fromUtf8(line);
-    }
-    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    Memo1 = make_memo(this, QRect(40, 8, 177, 161), k_about_lines, false);
     QTextCursor all(Memo1->document());
     all.select(QTextCursor::Document);
     QTextBlockFormat centred;

@@ -47,17 +47,7 @@ static_assert(std::size(k_history_lines) == 25, "the history has 25 lines");
 
 TForm3::TForm3() : ModalForm(QStringLiteral("History"), QRect(353, 202, 206, 186))
 {
-    Memo1 = new MemoField(this);
-    Memo1->setGeometry(8, 8, 185, 129);
-    Memo1->setReadOnly(true);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    show_as_read_only_text(*Memo1);
-    QStringList lines;
-    for (const char* line : k_history_lines) {
-        lines << QString::fromUtf8(line);
-    }
-    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    Memo1 = make_memo(this, QRect(8, 8, 185, 129), k_history_lines, true);
     Memo1->on_key_press = [this](QWidget* sender, QChar& key) { Memo1KeyPress(sender, key); };
     set_first_control(Memo1);
 }

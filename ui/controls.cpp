@@ -142,6 +142,24 @@ void show_as_read_only_text(QWidget& control)
     control.setPalette(palette);
 }
 
+MemoField* make_memo(QWidget* parent, const QRect& place, std::span<const char* const> lines,
+                     bool vertical_scroll)
+{
+    auto* memo = new MemoField(parent);
+    memo->setGeometry(place);
+    memo->setReadOnly(true);
+    memo->setVerticalScrollBarPolicy(vertical_scroll ? Qt::ScrollBarAlwaysOn
+                                                     : Qt::ScrollBarAlwaysOff);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    show_as_read_only_text(*memo);
+    QStringList text;
+    for (const char* line : lines) {
+        text << QString::fromUtf8(line);
+    }
+    memo->setPlainText(text.join(QLatin1Char('\n')));
+    return memo;
+}
+
 void set_text_colour(QWidget& widget, const QColor& colour)
 {
     QPalette palette = widget.palette();

@@ -9,6 +9,7 @@
 #include <QTextEdit>
 
 #include <functional>
+#include <span>
 
 class QKeyEvent;
 class QLabel;
@@ -85,6 +86,11 @@ QColor gray_text();
 
 // A read-only text control on the button-face background, as the secondary windows show texts.
 void show_as_read_only_text(QWidget& control);
+
+// A read-only memo at `place` showing `lines`, one entry per line, on the button-face colour;
+// `vertical_scroll` keeps a vertical scroll bar, the horizontal one is never shown.
+MemoField* make_memo(QWidget* parent, const QRect& place, std::span<const char* const> lines,
+                     bool vertical_scroll);
 
 // Sets `widget`'s text colour, leaving the rest of its font and palette as they are.
 void set_text_colour(QWidget& widget, const QColor& colour);
