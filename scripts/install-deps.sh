@@ -6,7 +6,7 @@ packages=(
     cmake g++ make pkg-config python3
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-gtk-platformtheme
-    xvfb xdotool x11-utils imagemagick desktop-file-utils
+    xvfb xauth xfonts-base fonts-dejavu-core xdotool x11-utils imagemagick desktop-file-utils
     strace util-linux time
     clang libclang-rt-14-dev
 )
@@ -25,5 +25,5 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing: ${missing[*]}"
 "${as_root[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" >/dev/null
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" \
+    >/dev/null
