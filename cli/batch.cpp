@@ -40,9 +40,7 @@ private:
 
 } // namespace
 
-BatchSource::BatchSource(std::vector<std::string> arguments) : m_arguments(std::move(arguments))
-{
-}
+BatchSource::BatchSource(std::vector<std::string> arguments) : m_arguments(std::move(arguments)) {}
 
 bool BatchSource::next(BatchItem& item)
 {
@@ -135,10 +133,8 @@ void OpenGate::leave_alone()
 }
 
 BatchRunner::BatchRunner(unsigned jobs, Render render, Deliver deliver)
-    : m_jobs(std::max(jobs, 1U)),
-      m_window(std::max(k_window_minimum, k_window_per_job * m_jobs)),
-      m_render(std::move(render)),
-      m_deliver(std::move(deliver))
+    : m_jobs(std::max(jobs, 1U)), m_window(std::max(k_window_minimum, k_window_per_job * m_jobs)),
+      m_render(std::move(render)), m_deliver(std::move(deliver))
 {
     if (m_jobs == 1) {
         return;

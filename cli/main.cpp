@@ -213,8 +213,7 @@ int main(int argc, char** argv)
             }
             options.format = *format;
             format_chosen = true;
-        } else if (arg.starts_with("-j") || arg == "--jobs" ||
-                   arg.starts_with("--jobs=")) {
+        } else if (arg.starts_with("-j") || arg == "--jobs" || arg.starts_with("--jobs=")) {
             std::string_view value;
             if (arg == "-j" || arg == "--jobs") {
                 if (i + 1 == argc) {

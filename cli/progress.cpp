@@ -15,8 +15,7 @@ constexpr std::string_view k_erase_line = "\r\033[K";
 
 ProgressBar::ProgressBar(std::uint64_t threshold, Clock::duration interval)
     : m_threshold(threshold), m_interval(interval)
-{
-}
+{}
 
 std::string ProgressBar::update(std::uint64_t done, std::uint64_t total, bool total_final,
                                 Clock::time_point now)
@@ -64,7 +63,6 @@ PathCounter::PathCounter(std::vector<std::string> arguments)
           }
           m_finished.store(true);
       })
-{
-}
+{}
 
 } // namespace vexlor::cli

@@ -6,7 +6,9 @@ namespace vexlor::cli {
 
 std::size_t utf8_sequence_length(std::string_view text)
 {
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+    const auto byte = [&](std::size_t i) {
+        return static_cast<std::uint8_t>(text[i]);
+    };
     const auto continuation = [&](std::size_t i) {
         return i < text.size() && (byte(i) & 0xC0) == 0x80;
     };

@@ -23,9 +23,12 @@ bool valid_utf8(std::string_view text)
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<std::uint8_t>(text[i]);
-        std::size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3
-                             : lead < 0xF5                  ? 4
-                                                            : 0;
+        std::size_t length = lead < 0x80   ? 1
+                             : lead < 0xC2 ? 0
+                             : lead < 0xE0 ? 2
+                             : lead < 0xF0 ? 3
+                             : lead < 0xF5 ? 4
+                                           : 0;
         if (length == 0 || i + length > text.size()) {
             return false;
         }
@@ -51,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int64_t file_size = vexlor::probe::k_minimum_size + 1;
     std::string path = "movie.avi";
     if (size > probe.header_buffer.size()) {
-        const std::string_view rest(reinterpret_cast<const char*>(data) + probe.header_buffer.size(),
+        const std::string_view rest(reinterpret_cast<const char*>(data) +
+                                        probe.header_buffer.size(),
                                     size - probe.header_buffer.size());
         std::uint64_t extra = 0;
         for (std::size_t i = 0; i < std::min<std::size_t>(rest.size(), 7); ++i) {

@@ -83,8 +83,7 @@ OpenError check_not_shared(int) { return OpenError::none; }
 
 UnsharedFile::UnsharedFile(UnsharedFile&& other) noexcept
     : m_fd(std::exchange(other.m_fd, -1)), m_size(std::exchange(other.m_size, -1))
-{
-}
+{}
 
 UnsharedFile& UnsharedFile::operator=(UnsharedFile&& other) noexcept
 {

@@ -63,11 +63,9 @@ std::string file_system_path(const QString& path)
 }
 
 OpenFileDialog::OpenFileDialog(QWidget* owner)
-    : m_owner(owner), m_chooser([this](const std::string& initial) {
-          return run_file_dialog(m_owner, initial);
-      })
-{
-}
+    : m_owner(owner),
+      m_chooser([this](const std::string& initial) { return run_file_dialog(m_owner, initial); })
+{}
 
 bool OpenFileDialog::execute()
 {

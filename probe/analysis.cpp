@@ -116,16 +116,16 @@ void analyse_snapshot(operacje_divx& probe, std::int64_t file_size, std::string_
 
     const std::int32_t kbit = probe.audio_kbit();
     const std::int64_t seconds = probe.duration_seconds();
-    report.audio_megabytes = static_cast<float>(static_cast<double>(seconds) *
-                                                static_cast<double>(static_cast<float>(kbit)) *
-                                                0.125 / 1024);
+    report.audio_megabytes =
+        static_cast<float>(static_cast<double>(seconds) *
+                           static_cast<double>(static_cast<float>(kbit)) * 0.125 / 1024);
     report.video_megabytes = static_cast<float>(static_cast<double>(megabytes) -
                                                 static_cast<double>(report.audio_megabytes));
     // Left from another file it would be a lie: with no playing time there is no rate.
-    report.average_rate =
-        seconds == 0 ? 0
-                     : static_cast<std::int64_t>(static_cast<double>(megabytes) * 1024 /
-                                                 static_cast<double>(seconds));
+    report.average_rate = seconds == 0
+                              ? 0
+                              : static_cast<std::int64_t>(static_cast<double>(megabytes) * 1024 /
+                                                          static_cast<double>(seconds));
 }
 
 namespace {

@@ -58,8 +58,9 @@ std::int32_t operacje_divx::audio_kbit() const
 const std::string& operacje_divx::audio_sampling_text()
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%d Hz",
-                  read_le32_signed(header_buffer, audio_chunk_base() + k_samples_per_second_offset));
+    std::snprintf(
+        text, sizeof text, "%d Hz",
+        read_le32_signed(header_buffer, audio_chunk_base() + k_samples_per_second_offset));
     result_text = text;
     return result_text;
 }

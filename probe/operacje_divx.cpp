@@ -42,8 +42,7 @@ std::int64_t operacje_divx::read_header_snapshot(const std::string& path,
 const std::string& operacje_divx::frame_size_text()
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%dx%d",
-                  read_le32_signed(header_buffer, k_frame_width_offset),
+    std::snprintf(text, sizeof text, "%dx%d", read_le32_signed(header_buffer, k_frame_width_offset),
                   read_le32_signed(header_buffer, k_frame_height_offset));
     result_text = text;
     return result_text;

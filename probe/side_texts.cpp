@@ -42,8 +42,8 @@ const std::string& operacje_divx::read_converter_text()
     }
     // The chunk size is ignored: a short chunk runs on into the bytes after it. The copy ends
     // by offset 9875 at the latest, well inside the snapshot.
-    const std::size_t start = k_junk_window_offset + static_cast<std::size_t>(found) +
-                              k_junk_data_offset;
+    const std::size_t start =
+        k_junk_window_offset + static_cast<std::size_t>(found) + k_junk_data_offset;
     std::string_view data(reinterpret_cast<const char*>(header_buffer.data() + start),
                           k_converter_max_bytes);
     data = data.substr(0, data.find('\0'));

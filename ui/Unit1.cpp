@@ -39,8 +39,7 @@ QGroupBox* make_group(QWidget* parent, const char* title, const QRect& place)
     return group;
 }
 
-QToolButton* make_button(QWidget* parent, const char* caption, const char* hint,
-                         const QRect& place)
+QToolButton* make_button(QWidget* parent, const char* caption, const char* hint, const QRect& place)
 {
     auto* button = new QToolButton(parent);
     button->setText(QString::fromUtf8(caption));
@@ -172,7 +171,7 @@ void TForm1::build_controls()
 
     // Window-wide focus order: the group boxes' own order (Video, General, Audio, Other), then
     // the fields' order within each.
-    EditField* const focus_order[] = {Edit1, Edit2, Edit3, Edit4,  Edit5,  Edit7,
+    EditField* const focus_order[] = {Edit1, Edit2, Edit3,  Edit4,  Edit5,  Edit7,
                                       Edit8, Edit6, Edit10, Edit11, Edit12, Edit9};
     for (std::size_t i = 1; i < std::size(focus_order); ++i) {
         setTabOrder(focus_order[i - 1], focus_order[i]);
@@ -214,7 +213,8 @@ void TForm1::paintEvent(QPaintEvent* event)
     // command-line file is analysed all the same once the window is there to show it.
     if (!m_painted) {
         m_painted = true;
-        QMetaObject::invokeMethod(this, [this] { FormActivate(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { FormActivate(); }, Qt::QueuedConnection);
     }
 }
 

@@ -38,7 +38,9 @@ TForm2::TForm2() : ModalForm(QStringLiteral("Info"), QRect(217, 228, 269, 262))
     QTextBlockFormat centred;
     centred.setAlignment(Qt::AlignHCenter);
     all.mergeBlockFormat(centred);
-    Memo1->on_key_press = [this](QWidget* sender, QChar& key) { Memo1KeyPress(sender, key); };
+    Memo1->on_key_press = [this](QWidget* sender, QChar& key) {
+        Memo1KeyPress(sender, key);
+    };
 
     Edit1 = new QLineEdit(QStringLiteral("http://www.example.org/vexlor/"), this);
     Edit1->setGeometry(56, 176, 153, 21);

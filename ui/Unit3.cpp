@@ -48,7 +48,9 @@ static_assert(std::size(k_history_lines) == 25, "the history has 25 lines");
 TForm3::TForm3() : ModalForm(QStringLiteral("History"), QRect(353, 202, 206, 186))
 {
     Memo1 = make_memo(this, QRect(8, 8, 185, 129), k_history_lines, true);
-    Memo1->on_key_press = [this](QWidget* sender, QChar& key) { Memo1KeyPress(sender, key); };
+    Memo1->on_key_press = [this](QWidget* sender, QChar& key) {
+        Memo1KeyPress(sender, key);
+    };
     set_first_control(Memo1);
 }
 

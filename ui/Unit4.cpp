@@ -18,16 +18,24 @@ TForm4::TForm4() : ModalForm(QStringLiteral("More info"), QRect(204, 326, 169, 1
 
     Label2 = make_label(this, "Video length", QRect(8, 40, 59, 13));
     Edit1 = make_read_only_field(this, QRect(72, 40, 81, 21));
-    Edit1->on_key_press = [this](QWidget* sender, QChar& key) { Edit1KeyPress(sender, key); };
+    Edit1->on_key_press = [this](QWidget* sender, QChar& key) {
+        Edit1KeyPress(sender, key);
+    };
     Label3 = make_label(this, "Audio legth", QRect(8, 64, 53, 13));
     Edit2 = make_read_only_field(this, QRect(64, 64, 89, 21));
-    Edit2->on_key_press = [this](QWidget* sender, QChar& key) { Edit2KeyPress(sender, key); };
+    Edit2->on_key_press = [this](QWidget* sender, QChar& key) {
+        Edit2KeyPress(sender, key);
+    };
     Label1 = make_label(this, "Converter", QRect(8, 88, 46, 13));
     Edit3 = make_read_only_field(this, QRect(56, 88, 97, 21));
-    Edit3->on_key_press = [this](QWidget* sender, QChar& key) { Edit3KeyPress(sender, key); };
+    Edit3->on_key_press = [this](QWidget* sender, QChar& key) {
+        Edit3KeyPress(sender, key);
+    };
     Label5 = make_label(this, "KB/s", QRect(8, 114, 24, 13));
     Edit4 = make_read_only_field(this, QRect(40, 112, 113, 21));
-    Edit4->on_key_press = [this](QWidget* sender, QChar& key) { Edit4KeyPress(sender, key); };
+    Edit4->on_key_press = [this](QWidget* sender, QChar& key) {
+        Edit4KeyPress(sender, key);
+    };
 
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, Edit3);
