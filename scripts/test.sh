@@ -5,18 +5,30 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
+passed=0
+
+# Runs one preset's suites and adds its count to the total; any failure stops the script.
+run_suites() {
+    local log
+    log="$(mktemp)"
+    ctest --preset "$1" -j "$jobs" | tee "$log"
+    passed=$((passed + $(sed -n 's/.* tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$log")))
+    rm -f "$log"
+}
 
 scripts/install-deps.sh
 
 echo "== build and test (warnings as errors)"
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
-ctest --preset ci -j "$jobs"
+run_suites ci
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
-ctest --preset asan -j "$jobs"
+run_suites asan
 
 echo "== fuzz"
 scripts/fuzz.sh "${VEXLOR_FUZZ_SECONDS:-60}"
+
+echo "tests: $passed passed, 0 failed"
