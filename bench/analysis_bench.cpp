@@ -4,6 +4,7 @@
 #include "cli/file_result.hpp"
 #include "platform/text_files.hpp"
 #include "probe/analysis.hpp"
+#include "tests/support/snapshot_builder.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -18,37 +19,6 @@
 
 namespace {
 
-// A 9000-byte video header as a DivX file has it: RIFF AVI hdrl avih with 25 frames a second
-// for an hour, a 640x272 DIV3 stream, MPEG layer 3 audio at 128 kbit and a JUNK chunk.
-std::vector<char> sample_header()
-{
-    std::vector<char> bytes(9000, 0);
-    const auto tag = [&](std::size_t at, std::string_view text) {
-        std::copy(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
-    };
-    const auto le = [&](std::size_t at, std::uint32_t value, int width) {
-        for (int i = 0; i < width; ++i) {
-            bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
-        }
-    };
-    tag(0, "RIFF");
-    tag(8, "AVI LIST");
-    tag(20, "hdrlavih");
-    le(32, 40000, 4);
-    le(48, 90000, 4);
-    le(64, 640, 4);
-    le(68, 272, 4);
-    tag(108, "vidsDIV3");
-    tag(288, "strf");
-    le(296, 0x55, 2);
-    le(298, 2, 2);
-    le(300, 48000, 4);
-    le(304, 16000, 4);
-    tag(8192, "JUNK");
-    tag(8200, "VirtualDub build 1.4.13");
-    return bytes;
-}
-
 // The sample in a folder of its own beside a subtitle file, made once and left to the end.
 class Sample {
 public:
@@ -57,9 +27,16 @@ public:
         char pattern[] = "/tmp/vexlor-bench-XXXXXX";
         m_folder = ::mkdtemp(pattern);
         m_path = m_folder + "/movie.avi";
-        const std::vector<char> bytes = sample_header();
-        std::ofstream(m_path, std::ios::binary)
-            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        // A 9000-byte DivX header: 25 frames a second for an hour, 640x272 DIV3, MPEG layer 3
+        // at 128 kbit and a JUNK chunk naming the writer.
+        vexlor::test::SnapshotBuilder{}
+            .standard_avi()
+            .main_header(40000, 90000, 640, 272)
+            .video_handler("DIV3")
+            .audio(0x55, 2, 48000, 16000)
+            .tag(8192, "JUNK")
+            .tag(8200, "VirtualDub build 1.4.13")
+            .write_file(m_path, 9000);
         std::ofstream(m_folder + "/movie.txt") << "1\n";
     }
     Sample(const Sample&) = delete;
