@@ -3,6 +3,7 @@
 #include "cli/batch.hpp"
 #include "cli/file_result.hpp"
 #include "cli/progress.hpp"
+#include "vexlor/version.hpp"
 
 #include <charconv>
 #include <cstdio>
@@ -199,7 +200,9 @@ int main(int argc, char** argv)
             write_out(k_usage);
             return k_exit_all_accepted;
         } else if (arg == "--version") {
-            write_out("vexlor-cli 0.15\n");
+            write_out("vexlor-cli ");
+            write_out(vexlor::k_version);
+            write_out("\n");
             return k_exit_all_accepted;
         } else if (const std::optional<OutputFormat> format = format_option(arg)) {
             if (format_chosen && *format != options.format) {

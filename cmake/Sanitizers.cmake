@@ -1,13 +1,16 @@
-# AddressSanitizer and UndefinedBehaviorSanitizer for the whole build, chosen at configure time
-# so that tests, the CLI and the fuzz seeds all run under the same checks.
+# AddressSanitizer and UndefinedBehaviorSanitizer, chosen at configure time so that tests, the
+# CLI and the fuzz seeds all run under the same checks. Every target links vexlor_sanitizers
+# privately, as it links vexlor_warnings; static libraries pass the link options on to the
+# programs that use them.
 option(VEXLOR_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+add_library(vexlor_sanitizers INTERFACE)
 if(VEXLOR_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
-        -fno-omit-frame-pointer)
-    add_link_options(-fsanitize=address,undefined)
+    target_compile_options(vexlor_sanitizers INTERFACE -fsanitize=address,undefined
+        -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_link_options(vexlor_sanitizers INTERFACE -fsanitize=address,undefined)
 endif()
 
 # Coverage for the fuzzer must reach the libraries it drives, not only its own file.
 if(VEXLOR_BUILD_FUZZ)
-    add_compile_options(-fsanitize=fuzzer-no-link)
+    target_compile_options(vexlor_sanitizers INTERFACE -fsanitize=fuzzer-no-link)
 endif()
