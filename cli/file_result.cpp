@@ -189,13 +189,14 @@ FileResult analyse_path(const std::string& path)
     return result;
 }
 
-FileResult analyse_path(const std::string& path, const platform::TextFileNames& text_files)
+FileResult analyse_path(const std::string& path, platform::PathParts parts,
+                        const platform::TextFileNames& text_files)
 {
     FileResult result;
     result.path = path;
     FieldRecorder recorder(result);
     ListedFolder listed(text_files);
-    result.outcome = probe::analyse_file(path, recorder, result.report, listed);
+    result.outcome = probe::analyse_file(path, parts, recorder, result.report, listed);
     return result;
 }
 
