@@ -2,6 +2,7 @@
 // header, the whole analysis as a single file and as part of a batch, the snapshot work alone,
 // and the output line.
 #include "cli/file_result.hpp"
+#include "platform/path_split.hpp"
 #include "platform/text_files.hpp"
 #include "probe/analysis.hpp"
 #include "tests/support/snapshot_builder.hpp"
@@ -82,7 +83,9 @@ void BM_AnalyseFileInBatch(benchmark::State& state)
 {
     const auto listing = vexlor::platform::text_file_names(sample().folder());
     for (auto _ : state) {
-        benchmark::DoNotOptimize(vexlor::cli::analyse_path(sample().path(), listing));
+        // A batch splits each path once, as it hands the path on.
+        benchmark::DoNotOptimize(vexlor::cli::analyse_path(
+            sample().path(), vexlor::platform::split_path(sample().path()), listing));
     }
 }
 BENCHMARK(BM_AnalyseFileInBatch);
@@ -100,11 +103,12 @@ void BM_AnalyseSnapshotOnly(benchmark::State& state)
     vexlor::probe::operacje_divx probe;
     vexlor::platform::OpenError error{};
     const std::int64_t size = probe.read_header_snapshot(sample().path(), error);
+    const vexlor::platform::PathParts parts = vexlor::platform::split_path(sample().path());
     NoFields fields;
     vexlor::probe::Report report;
     for (auto _ : state) {
-        vexlor::probe::analyse_snapshot(probe, size, sample().path(),
-                                        vexlor::probe::SubtitleVerdict::yes, fields, report);
+        vexlor::probe::analyse_snapshot(probe, size, parts, vexlor::probe::SubtitleVerdict::yes,
+                                        fields, report);
     }
 }
 BENCHMARK(BM_AnalyseSnapshotOnly);

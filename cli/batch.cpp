@@ -149,8 +149,15 @@ BatchRunner::BatchRunner(unsigned jobs, Render render, Deliver deliver)
 
 BatchRunner::~BatchRunner() { stop_workers(); }
 
-FileResult BatchRunner::analyse(const BatchItem& item)
+platform::PathParts BatchRunner::Job::parts() const
 {
+    const std::string_view path = item.path;
+    return {path.substr(0, folder_length), path.substr(folder_length)};
+}
+
+FileResult BatchRunner::analyse(const Job& job)
+{
+    const BatchItem& item = job.item;
     if (item.refusal != probe::Outcome::accepted) {
         FileResult refused;
         refused.path = item.path;
@@ -158,39 +165,41 @@ FileResult BatchRunner::analyse(const BatchItem& item)
         return refused;
     }
     if (m_jobs == 1) {
-        return analyse_path(item.path, *item.text_files);
+        return analyse_path(item.path, job.parts(), *item.text_files);
     }
     {
         const SharedTurn turn(m_gate);
-        FileResult result = analyse_path(item.path, *item.text_files);
+        FileResult result = analyse_path(item.path, job.parts(), *item.text_files);
         if (result.outcome != probe::Outcome::in_use) {
             return result;
         }
     }
     const LoneTurn turn(m_gate);
-    return analyse_path(item.path, *item.text_files);
+    return analyse_path(item.path, job.parts(), *item.text_files);
 }
 
-RenderedResult BatchRunner::analyse_and_render(const BatchItem& item)
+RenderedResult BatchRunner::analyse_and_render(const Job& job)
 {
-    const FileResult result = analyse(item);
+    const FileResult result = analyse(job);
     return {result.outcome, m_render(result)};
 }
 
 void BatchRunner::submit(BatchItem item)
 {
+    const std::size_t folder_length = platform::split_path(item.path).folder.size();
     if (item.refusal == probe::Outcome::accepted && !item.text_files) {
-        item.text_files = m_listings.text_files(platform::split_path(item.path).folder);
+        item.text_files =
+            m_listings.text_files(std::string_view(item.path).substr(0, folder_length));
     }
     if (m_jobs == 1) {
-        m_deliver(analyse_and_render(item));
+        m_deliver(analyse_and_render({0, std::move(item), folder_length}));
         return;
     }
     std::unique_lock lock(m_mutex);
     if (m_next_sequence - m_next_delivery == m_window) {
         wait_and_deliver(lock);
     }
-    m_queue.push_back({m_next_sequence++, std::move(item)});
+    m_queue.push_back({m_next_sequence++, std::move(item), folder_length});
     if (m_idle_workers > 0) {
         m_work_ready.notify_one();
     }
@@ -236,7 +245,7 @@ void BatchRunner::work()
         job = std::move(m_queue.front());
         m_queue.pop_front();
         lock.unlock();
-        result = analyse_and_render(job.item);
+        result = analyse_and_render(job);
         holding_result = true;
         lock.lock();
     }

@@ -4,6 +4,7 @@
 
 #include "cli/file_result.hpp"
 #include "platform/folder_walk.hpp"
+#include "platform/path_split.hpp"
 
 #include <atomic>
 #include <condition_variable>
@@ -110,10 +111,15 @@ private:
     struct Job {
         std::uint64_t sequence = 0;
         BatchItem item;
+        // The path is split once, on submission, and its split kept as a length: the path moves
+        // on its way to a worker, and views into it would not follow.
+        std::size_t folder_length = 0;
+
+        [[nodiscard]] platform::PathParts parts() const;
     };
 
-    FileResult analyse(const BatchItem& item);
-    RenderedResult analyse_and_render(const BatchItem& item);
+    FileResult analyse(const Job& job);
+    RenderedResult analyse_and_render(const Job& job);
     void work();
     [[nodiscard]] bool ready(std::uint64_t sequence) const;
     [[nodiscard]] bool awaited_results_ready() const;

@@ -1,10 +1,10 @@
 #include "cli/file_result.hpp"
 
+#include "cli/columns.hpp"
 #include "cli/csv.hpp"
 #include "cli/json.hpp"
 
 #include <cstdio>
-#include <iterator>
 
 namespace vexlor::cli {
 
@@ -85,83 +85,60 @@ std::string text_report(const FileResult& result)
     return out;
 }
 
-struct JsonKey {
-    const char* key;
-    Field field;
-};
-
-constexpr JsonKey k_json_fields[] = {
-    {"name", Field::name},
-    {"folder", Field::folder},
-    {"file_size", Field::file_size},
-    {"subtitles", Field::subtitles},
-    {"codec", Field::codec},
-    {"video_size", Field::video_size},
-    {"time", Field::time},
-    {"fps", Field::fps},
-    {"audio_codec", Field::audio_codec},
-    {"sampling_rate", Field::sampling_rate},
-    {"channels", Field::channels},
-    {"all_in_one", Field::all_in_one},
-};
-
-void append_json_member(std::string& out, const char* key, std::string_view value)
+// A figure or a truth value as JSON and CSV both write it: bare, never in need of quotes.
+std::string bare_text(const CellValue& value)
 {
-    out += ", ";
-    append_json_string(out, key);
-    out += ": ";
-    append_json_string(out, value);
+    if (const auto* number = std::get_if<float>(&value)) {
+        return float_text(*number);
+    }
+    if (const auto* integer = std::get_if<std::int64_t>(&value)) {
+        return std::to_string(*integer);
+    }
+    return std::get<bool>(value) ? "true" : "false";
 }
 
 std::string json_line(const FileResult& result)
 {
-    std::string out = "{\"path\": ";
-    append_json_string(out, result.path);
-    if (result.outcome != probe::Outcome::accepted) {
-        out += ", \"accepted\": false";
-        append_json_member(out, "error", probe::describe(result.outcome));
-        out += "}\n";
-        return out;
+    std::string out = "{";
+    std::string_view separator;
+    for (const Column& column : report_columns()) {
+        if (!has_cell(column, result)) {
+            continue;
+        }
+        out += separator;
+        separator = ", ";
+        append_json_string(out, column.key);
+        out += ": ";
+        const CellValue value = cell_value(column, result);
+        if (column.kind == ColumnKind::text) {
+            append_json_string(out, std::get<std::string_view>(value));
+        } else {
+            out += bare_text(value);
+        }
     }
-    out += ", \"accepted\": true";
-    for (const JsonKey& key : k_json_fields) {
-        append_json_member(out, key.key, result.field(key.field));
-    }
-    append_json_member(out, "converter", result.report.converter_text);
-    out += ", \"video_megabytes\": " + float_text(result.report.video_megabytes);
-    out += ", \"audio_megabytes\": " + float_text(result.report.audio_megabytes);
-    out += ", \"average_rate\": " + std::to_string(result.report.average_rate);
     out += "}\n";
     return out;
 }
 
-// The cells after `path` and `accepted`; each is empty in a refused file's row but `error`.
-constexpr std::size_t k_csv_report_cells =
-    std::size(k_json_fields) + 4; // converter, the two stream sizes and the average rate
-
 std::string csv_row(const FileResult& result)
 {
     std::string out;
-    append_csv_field(out, result.path);
-    if (result.outcome != probe::Outcome::accepted) {
-        out += ",false";
-        out.append(k_csv_report_cells, ',');
-        out += ',';
-        append_csv_field(out, probe::describe(result.outcome));
-        out += k_csv_record_end;
-        return out;
+    bool first = true;
+    for (const Column& column : report_columns()) {
+        if (!first) {
+            out += ',';
+        }
+        first = false;
+        if (!has_cell(column, result)) {
+            continue;
+        }
+        const CellValue value = cell_value(column, result);
+        if (column.kind == ColumnKind::text) {
+            append_csv_field(out, std::get<std::string_view>(value));
+        } else {
+            out += bare_text(value);
+        }
     }
-    out += ",true";
-    for (const JsonKey& key : k_json_fields) {
-        out += ',';
-        append_csv_field(out, result.field(key.field));
-    }
-    out += ',';
-    append_csv_field(out, result.report.converter_text);
-    out += ',' + float_text(result.report.video_megabytes);
-    out += ',' + float_text(result.report.audio_megabytes);
-    out += ',' + std::to_string(result.report.average_rate);
-    out += ','; // no error
     out += k_csv_record_end;
     return out;
 }
@@ -189,24 +166,26 @@ FileResult analyse_path(const std::string& path)
     return result;
 }
 
-FileResult analyse_path(const std::string& path, const platform::TextFileNames& text_files)
+FileResult analyse_path(const std::string& path, platform::PathParts parts,
+                        const platform::TextFileNames& text_files)
 {
     FileResult result;
     result.path = path;
     FieldRecorder recorder(result);
     ListedFolder listed(text_files);
-    result.outcome = probe::analyse_file(path, recorder, result.report, listed);
+    result.outcome = probe::analyse_file(path, parts, recorder, result.report, listed);
     return result;
 }
 
 std::string csv_header()
 {
-    std::string out = "path,accepted";
-    for (const JsonKey& key : k_json_fields) {
-        out += ',';
-        out += key.key;
+    std::string out;
+    for (const Column& column : report_columns()) {
+        if (!out.empty()) {
+            out += ',';
+        }
+        out += column.key;
     }
-    out += ",converter,video_megabytes,audio_megabytes,average_rate,error";
     out += k_csv_record_end;
     return out;
 }

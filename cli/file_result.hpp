@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/folder_walk.hpp"
+#include "platform/path_split.hpp"
 #include "probe/analysis.hpp"
 
 #include <array>
@@ -25,9 +26,10 @@ struct FileResult {
 // Runs the analysis of `path` and keeps everything it reports.
 FileResult analyse_path(const std::string& path);
 
-// The same, with the subtitle verdict taken from `text_files`, the listing of the file's folder
-// that the caller already holds.
-FileResult analyse_path(const std::string& path, const platform::TextFileNames& text_files);
+// The same for a path the caller has split into `parts` already, with the subtitle verdict
+// taken from `text_files`, the listing of the file's folder that the caller already holds.
+FileResult analyse_path(const std::string& path, platform::PathParts parts,
+                        const platform::TextFileNames& text_files);
 
 enum class OutputFormat { text, summary, json, csv };
 

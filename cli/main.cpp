@@ -5,6 +5,7 @@
 #include "cli/progress.hpp"
 #include "vexlor/version.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -65,48 +66,42 @@ int usage_error(std::string_view message)
     return k_exit_usage;
 }
 
-std::optional<OutputFormat> format_option(std::string_view arg)
-{
-    if (arg == "--json") {
-        return OutputFormat::json;
-    }
-    if (arg == "--summary") {
-        return OutputFormat::summary;
-    }
-    if (arg == "--csv") {
-        return OutputFormat::csv;
-    }
-    return std::nullopt;
-}
+struct FormatOption {
+    std::string_view name;
+    OutputFormat format;
+};
 
-std::string_view format_option_name(OutputFormat format)
-{
-    switch (format) {
-    case OutputFormat::json:
-        return "--json";
-    case OutputFormat::summary:
-        return "--summary";
-    case OutputFormat::csv:
-        return "--csv";
-    case OutputFormat::text:
-        break;
-    }
-    return "";
-}
+// In the order of the usage line; two clashing options are named in this order too. The text
+// report is what no option gives.
+constexpr FormatOption k_format_options[] = {
+    {"--json", OutputFormat::json},
+    {"--summary", OutputFormat::summary},
+    {"--csv", OutputFormat::csv},
+};
 
-int help_rank(OutputFormat format)
+constexpr bool usage_line_in_table_order()
 {
-    switch (format) {
-    case OutputFormat::json:
-        return 0;
-    case OutputFormat::summary:
-        return 1;
-    case OutputFormat::csv:
-        return 2;
-    case OutputFormat::text:
-        break;
+    const std::string_view line = k_usage.substr(0, k_usage.find('\n'));
+    std::size_t at = 0;
+    for (const FormatOption& option : k_format_options) {
+        at = line.find(option.name, at);
+        if (at == std::string_view::npos) {
+            return false;
+        }
+        at += option.name.size();
     }
-    return 3;
+    return true;
+}
+static_assert(usage_line_in_table_order(), "the usage line must list the formats in table order");
+
+const FormatOption* format_option(std::string_view arg)
+{
+    for (const FormatOption& option : k_format_options) {
+        if (option.name == arg) {
+            return &option;
+        }
+    }
+    return nullptr;
 }
 
 std::optional<unsigned> job_count(std::string_view text)
@@ -188,7 +183,7 @@ private:
 int main(int argc, char** argv)
 {
     Options options;
-    bool format_chosen = false;
+    const FormatOption* chosen_format = nullptr;
     bool options_ended = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -204,18 +199,15 @@ int main(int argc, char** argv)
             write_out(vexlor::k_version);
             write_out("\n");
             return k_exit_all_accepted;
-        } else if (const std::optional<OutputFormat> format = format_option(arg)) {
-            if (format_chosen && *format != options.format) {
+        } else if (const FormatOption* option = format_option(arg)) {
+            if (chosen_format != nullptr && option != chosen_format) {
                 // Named in the order of the usage line, whichever came first.
-                const bool listed_first = help_rank(*format) < help_rank(options.format);
-                return usage_error(
-                    std::string(format_option_name(listed_first ? *format : options.format)) +
-                    " and " +
-                    std::string(format_option_name(listed_first ? options.format : *format)) +
-                    " cannot be combined");
+                const auto [first, second] = std::minmax(option, chosen_format);
+                return usage_error(std::string(first->name) + " and " + std::string(second->name) +
+                                   " cannot be combined");
             }
-            options.format = *format;
-            format_chosen = true;
+            chosen_format = option;
+            options.format = option->format;
         } else if (arg.starts_with("-j") || arg == "--jobs" || arg.starts_with("--jobs=")) {
             std::string_view value;
             if (arg == "-j" || arg == "--jobs") {

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes through the whole analysis of a snapshot and through the JSON writer:
 // any crash, sanitizer report, or output that is not valid UTF-8 is a finding.
 #include "cli/json.hpp"
+#include "platform/path_split.hpp"
 #include "probe/analysis.hpp"
 
 #include <algorithm>
@@ -69,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     NullSink sink;
     vexlor::probe::Report report;
-    vexlor::probe::analyse_snapshot(probe, file_size, path, vexlor::probe::SubtitleVerdict::none,
-                                    sink, report);
+    vexlor::probe::analyse_snapshot(probe, file_size, vexlor::platform::split_path(path),
+                                    vexlor::probe::SubtitleVerdict::none, sink, report);
 
     std::string json;
     vexlor::cli::append_json_string(json, report.summary_line);

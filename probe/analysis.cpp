@@ -76,18 +76,17 @@ std::string_view base_name_of(std::string_view file_name)
     return file_name.size() < 4 ? std::string_view{} : file_name.substr(0, file_name.size() - 4);
 }
 
-void analyse_snapshot(operacje_divx& probe, std::int64_t file_size, std::string_view path,
+void analyse_snapshot(operacje_divx& probe, std::int64_t file_size, platform::PathParts path,
                       SubtitleVerdict subtitles, FieldSink& fields, Report& report)
 {
     const std::int64_t megabytes = file_size / k_bytes_per_megabyte;
     char size_text[32];
     std::snprintf(size_text, sizeof size_text, "%lld mB", static_cast<long long>(megabytes));
-    const platform::PathParts parts = platform::split_path(path);
 
     std::string summary = "| ";
-    fields.set_field(Field::name, parts.name);
-    summary += parts.name;
-    fields.set_field(Field::folder, parts.folder);
+    fields.set_field(Field::name, path.name);
+    summary += path.name;
+    fields.set_field(Field::folder, path.folder);
     summary += ", ";
     fields.set_field(Field::file_size, size_text);
     summary += size_text;
@@ -144,11 +143,11 @@ public:
 Outcome analyse_file(const std::string& path, FieldSink& fields, Report& report)
 {
     FolderListing listing;
-    return analyse_file(path, fields, report, listing);
+    return analyse_file(path, platform::split_path(path), fields, report, listing);
 }
 
-Outcome analyse_file(const std::string& path, FieldSink& fields, Report& report,
-                     SubtitleLookup& subtitles)
+Outcome analyse_file(const std::string& path, platform::PathParts parts, FieldSink& fields,
+                     Report& report, SubtitleLookup& subtitles)
 {
     operacje_divx probe;
     platform::OpenError error = platform::OpenError::none;
@@ -159,9 +158,8 @@ Outcome analyse_file(const std::string& path, FieldSink& fields, Report& report,
     if (file_size <= k_minimum_size) {
         return Outcome::too_small;
     }
-    const platform::PathParts parts = platform::split_path(path);
     const SubtitleVerdict verdict = subtitles.verdict(parts.folder, base_name_of(parts.name));
-    analyse_snapshot(probe, file_size, path, verdict, fields, report);
+    analyse_snapshot(probe, file_size, parts, verdict, fields, report);
     return Outcome::accepted;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/file_routines.hpp"
+#include "platform/path_split.hpp"
 #include "probe/operacje_divx.hpp"
 #include "probe/side_texts.hpp"
 #include "probe/snapshot.hpp"
@@ -68,8 +69,9 @@ std::string_view describe(Outcome outcome);
 inline constexpr std::int64_t k_minimum_size = 4096;
 
 // The snapshot-driven part of an analysis, for a file already read and accepted: `file_size` is
-// above k_minimum_size, `subtitles` the verdict for the file's folder.
-void analyse_snapshot(operacje_divx& probe, std::int64_t file_size, std::string_view path,
+// above k_minimum_size, `path` the file's path split into folder and name, `subtitles` the
+// verdict for that folder.
+void analyse_snapshot(operacje_divx& probe, std::int64_t file_size, platform::PathParts path,
                       SubtitleVerdict subtitles, FieldSink& fields, Report& report);
 
 // The refusal that a failure to open stands for.
@@ -89,9 +91,10 @@ protected:
 // sharing or is 4096 bytes or less.
 Outcome analyse_file(const std::string& path, FieldSink& fields, Report& report);
 
-// The same, with the subtitle verdict from `subtitles`, asked only for an accepted file.
-Outcome analyse_file(const std::string& path, FieldSink& fields, Report& report,
-                     SubtitleLookup& subtitles);
+// The same for a path its caller has split already into `parts`, with the subtitle verdict from
+// `subtitles`, asked only for an accepted file.
+Outcome analyse_file(const std::string& path, platform::PathParts parts, FieldSink& fields,
+                     Report& report, SubtitleLookup& subtitles);
 
 // The base name the subtitle test looks for: the file name without its last four characters,
 // empty when the name is shorter.

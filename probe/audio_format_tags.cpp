@@ -1,4 +1,5 @@
-// The audio format names of the WAVE format tags that AVI files of the time carried.
+// The audio format names, by the WAVE format tag of the audio stream; a tag not listed here
+// reads as "Unknown".
 #include "probe/tables.hpp"
 
 #include <cstdint>

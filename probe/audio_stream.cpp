@@ -19,7 +19,8 @@ constexpr std::size_t k_channels_offset = 10; // the low byte only
 constexpr std::size_t k_samples_per_second_offset = 12;
 constexpr std::size_t k_bytes_per_second_offset = 16;
 
-// Through single precision, as the figure always was: above 2^24 bytes per second it rounds.
+// Through single precision for the text and the whole number alike, so that above 2^24 bytes per
+// second both start from the same rounded rate.
 double kbit_per_second(std::int32_t bytes_per_second)
 {
     return static_cast<double>(static_cast<float>(bytes_per_second)) * 0.001 * 8;

@@ -44,10 +44,7 @@ const std::string& operacje_divx::read_converter_text()
     // by offset 9875 at the latest, well inside the snapshot.
     const std::size_t start =
         k_junk_window_offset + static_cast<std::size_t>(found) + k_junk_data_offset;
-    std::string_view data(reinterpret_cast<const char*>(header_buffer.data() + start),
-                          k_converter_max_bytes);
-    data = data.substr(0, data.find('\0'));
-    result_text = windows1252_to_utf8(data);
+    result_text = windows1252_to_utf8(read_text(header_buffer, start, k_converter_max_bytes));
     return result_text;
 }
 

@@ -34,6 +34,16 @@ inline std::int32_t read_le32_signed(const HeaderBuffer& buf, std::size_t at)
     return static_cast<std::int32_t>(read_le32(buf, at));
 }
 
+// The text at `at`: its bytes up to the first zero byte, at most `max_length` of them. A view
+// into `buf`, so it lives no longer than the snapshot.
+inline std::string_view read_text(const HeaderBuffer& buf, std::size_t at, std::size_t max_length)
+{
+    assert(at + max_length <= buf.size());
+    // Well defined: char may alias the bytes of any object.
+    const std::string_view text(reinterpret_cast<const char*>(buf.data() + at), max_length);
+    return text.substr(0, text.find('\0'));
+}
+
 // Plain forward search for `pattern` in the `length` bytes at `window`: the offset of the first
 // match that lies wholly inside, counted from the window's start, or -1. Bytes at and past
 // `length` are never read.

@@ -1,9 +1,9 @@
-// The video codec names, chosen by the handler code (fccHandler) that follows the first "vids"
-// stream type in the header.
-#include "probe/operacje_divx.hpp"
+// The video codec names, chosen by the handler code (fccHandler) of the video stream.
+#include "probe/snapshot.hpp"
 #include "probe/tables.hpp"
 
 #include <iterator>
+#include <string>
 #include <string_view>
 
 namespace vexlor::probe {
@@ -64,10 +64,6 @@ constexpr bool no_key_begins_another()
 }
 static_assert(no_key_begins_another(), "two rules could match the same handler");
 
-constexpr std::size_t k_vids_window_offset = 0;
-constexpr int k_vids_window_length = 1000;
-constexpr std::size_t k_handler_length = 4;
-
 } // namespace
 
 std::string_view video_codec_name(std::string_view handler)
@@ -79,19 +75,6 @@ std::string_view video_codec_name(std::string_view handler)
         }
     }
     return "Unknown";
-}
-
-const std::string& operacje_divx::identify_video_codec()
-{
-    const int tag = find_pattern(header_buffer, k_vids_window_offset, "vids", k_vids_window_length);
-    // Used without a test: with no tag the handler is read from offsets 3 to 6, which in a RIFF
-    // file hold the F of "RIFF" and the size's low bytes, and so never name a codec.
-    const auto start = static_cast<std::size_t>(tag + 4);
-    std::string_view handler(reinterpret_cast<const char*>(header_buffer.data() + start),
-                             k_handler_length);
-    handler = handler.substr(0, handler.find('\0'));
-    result_text = video_codec_name(handler);
-    return result_text;
 }
 
 } // namespace vexlor::probe

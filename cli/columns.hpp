@@ -1,0 +1,48 @@
+// The columns of the machine-readable formats: every key of a JSON object and every column of
+// the CSV output, in order, with the kind of value each holds and where it comes from. The JSON
+// object, the CSV header and the CSV row are all written from this one list, so a column is
+// added, moved or renamed in one place.
+#pragma once
+
+#include "cli/file_result.hpp"
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <variant>
+
+namespace vexlor::cli {
+
+// What a column holds whatever the row: a cell's writer can treat texts and figures apart
+// without looking at the value.
+enum class ColumnKind {
+    text,
+    number,  // a 32-bit float, written as the shortest text that reads back as the same value
+    integer, // 64-bit
+    boolean,
+};
+
+// One cell. Texts view the result they were taken from, so a cell lives no longer than it.
+using CellValue = std::variant<std::string_view, float, std::int64_t, bool>;
+
+// The results a column belongs to. A JSON object leaves out the keys of the others; a CSV row,
+// whose columns are fixed by the header, leaves their cells empty.
+enum class ColumnRows { every, accepted, refused };
+
+struct Column {
+    std::string_view key;
+    ColumnKind kind;
+    ColumnRows rows;
+    CellValue (*value)(const FileResult& result);
+};
+
+// Every column in output order: `path` and `accepted` first, `error` last.
+std::span<const Column> report_columns();
+
+// Whether `column` has a cell for `result`.
+bool has_cell(const Column& column, const FileResult& result);
+
+// The cell of `column` for `result`, which must have one; its alternative matches the kind.
+CellValue cell_value(const Column& column, const FileResult& result);
+
+} // namespace vexlor::cli
