@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Presses Tab in an interactive bash on a terminal, as a person does, with bash-completion
 loading completions the way it does on first use: from the bash-completion/completions folder
-of each data directory. Prints what the line became after the Tab.
+of each data directory. Prints what the line became after the Tab, exactly.
 
 Usage: press_tab.py DATA_DIR BIN_DIR FOLDER TEXT
   DATA_DIR  where bash-completion looks first (the share folder of an install)
@@ -19,6 +19,8 @@ import time
 
 BASH_COMPLETION = "/usr/share/bash-completion/bash_completion"
 PROMPT = "ready> "
+SHOW_LINE = r'"\C-t": printf "\nline<%s>\n" "$READLINE_LINE"'
+LINE = r"\nline<(.*)>\n"
 ESCAPE = re.compile(r"\x1b\[[0-9;?]*[A-Za-z]|\x1b[=>]|\r|\x07")
 
 
@@ -59,12 +61,13 @@ def main():
         os.execve("/bin/bash", ["bash", "--norc", "--noprofile", "-i"], environment)
 
     try:
-        read_until(fd, re.escape(PROMPT), 10)
-        os.write(fd, f"source {BASH_COMPLETION}; echo loaded\n".encode())
-        read_until(fd, "loaded\n" + re.escape(PROMPT), 10)
-        os.write(fd, text.encode() + b"\t")
-        # Readline echoes the text, then writes what the Tab added; wait until it settles.
-        shown = read_until(fd, None, 2)
+        read_until(fd, re.escape(PROMPT), 20)
+        # Ctrl-T prints the line as it stands. Readline takes keys in order, so what it prints
+        # after a Tab is the line once the completion has finished, however long that took.
+        os.write(fd, f"source {BASH_COMPLETION}; bind -x '{SHOW_LINE}'; echo loaded\n".encode())
+        read_until(fd, "loaded\n" + re.escape(PROMPT), 20)
+        os.write(fd, text.encode() + b"\t\x14")
+        shown = re.search(LINE, read_until(fd, LINE, 20))
         # Ctrl-U empties the line; an interrupt would also throw away what is typed after it.
         os.write(fd, b"\x15exit\n")
     finally:
@@ -77,7 +80,9 @@ def main():
                 break
             read_until(fd, None, 0.1)
         os.close(fd)
-    print(shown.rsplit("\n", 1)[-1])
+    if not shown:
+        sys.exit("the shell never showed the line after Tab")
+    print(shown.group(1))
 
 
 if __name__ == "__main__":
