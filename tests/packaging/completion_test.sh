@@ -28,8 +28,8 @@ complete_line() {
 bash_completion="$1" completion_file="$2" line="$3"
 source "$bash_completion"
 source "$completion_file"
-spec="$(complete -p vexlor-cli)" || exit 3
-function="${spec##*-F }"
+compspec="$(complete -p vexlor-cli)" || exit 3
+function="${compspec##*-F }"
 function="${function%% *}"
 # compopt works only inside a completion bash itself started; here it records its options.
 compopt() { recorded_compopt+=" $*"; }
