@@ -9,6 +9,7 @@ packages=(
     xvfb xauth xfonts-base fonts-dejavu-core xdotool x11-utils imagemagick desktop-file-utils
     strace util-linux time
     clang libclang-rt-14-dev
+    dpkg-dev lintian appstream bash-completion man-db groff-base fonts-liberation2
 )
 
 missing=()

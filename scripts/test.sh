@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the normal build with warnings as
-# errors, the same suites under AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded
-# fuzz run.
+# errors, the Debian package checked as installed, the same suites under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a bounded fuzz run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
@@ -22,6 +22,13 @@ echo "== build and test (warnings as errors)"
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
 run_suites ci
+
+echo "== Debian package: build it, unpack it into a throwaway root and check what it installs"
+scripts/package.sh
+log="$(mktemp)"
+bash tests/packaging/check_package.sh build/release/vexlor_*.deb | tee "$log"
+passed=$((passed + $(sed -n 's/^\([0-9]*\) passed, 0 failed$/\1/p' "$log")))
+rm -f "$log"
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan >/dev/null
