@@ -1,7 +1,9 @@
 // The file routines against real files, folders, pipes and other processes.
 #include "platform/file_routines.hpp"
 #include "platform/path_split.hpp"
+#include "tests/support/holder_process.hpp"
 #include "tests/support/snapshot_builder.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@ namespace {
 using vexlor::platform::open_unshared;
 using vexlor::platform::OpenError;
 using vexlor::platform::UnsharedFile;
+using vexlor::test::HolderProcess;
 using vexlor::test::TempDir;
 
 TEST(SplitPath, Posix)
@@ -72,7 +75,7 @@ TEST(SplitPath, Windows)
 }
 
 // Runs `body` in a child process and waits for it; the child's exit code comes back. Lets a
-// test hold a file open in another process, or drop root to test permissions.
+// test drop root to test permissions without dropping it for the tests after it.
 template <typename Body> int in_child(Body body)
 {
     const pid_t pid = ::fork();
@@ -83,46 +86,6 @@ template <typename Body> int in_child(Body body)
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-
-// Another process holding `path` open with `flags` until the returned guard is destroyed.
-class HolderProcess {
-public:
-    HolderProcess(const std::string& path, int flags)
-    {
-        int ready[2];
-        int release[2];
-        EXPECT_EQ(::pipe(ready), 0);
-        EXPECT_EQ(::pipe(release), 0);
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(ready[0]);
-            ::close(release[1]);
-            const int fd = ::open(path.c_str(), flags);
-            char byte = fd >= 0 ? 'y' : 'n';
-            (void)!::write(ready[1], &byte, 1);
-            (void)!::read(release[0], &byte, 1);
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release[0]);
-        char byte = 0;
-        EXPECT_EQ(::read(ready[0], &byte, 1), 1);
-        EXPECT_EQ(byte, 'y');
-        ::close(ready[0]);
-        m_release = release[1];
-    }
-    ~HolderProcess()
-    {
-        ::close(m_release);
-        ::waitpid(m_pid, nullptr, 0);
-    }
-    HolderProcess(const HolderProcess&) = delete;
-    HolderProcess& operator=(const HolderProcess&) = delete;
-
-private:
-    pid_t m_pid = -1;
-    int m_release = -1;
-};
 
 TEST(OpenUnshared, ReadsTheStartAndTheTrueSize)
 {
@@ -190,6 +153,7 @@ TEST(OpenUnshared, RefusesAFileAnotherProcessHasOpen)
         SCOPED_TRACE(c.label);
         {
             const HolderProcess holder(path, c.flags);
+            ASSERT_TRUE(holder.holds());
             UnsharedFile file;
             EXPECT_EQ(open_unshared(path, file), OpenError::in_use);
         }
