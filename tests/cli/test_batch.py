@@ -27,10 +27,7 @@ def avi_bytes(frames=250, junk=b"VirtualDub build 1.4", size=9000, **fields):
 
 def write(root, relative, data):
     path = os.path.join(os.fsencode(root), os.fsencode(relative))
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as out:
-        out.write(data)
-    return os.fsdecode(path)
+    return os.fsdecode(avi_files.write_avi(path, data=data))
 
 
 def run_cli(*args, stdin=subprocess.DEVNULL, **kwargs):
