@@ -4,6 +4,7 @@
 #include "tests/support/holder_process.hpp"
 #include "tests/support/snapshot_builder.hpp"
 #include "tests/support/temp_dir.hpp"
+#include "tests/support/unix_socket.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,12 +104,8 @@ TEST(OpenUnshared, RefusesWhatIsNotAPlainFileAtOnce)
     const TempDir dir;
     dir.touch("folder/");
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string socket_path = (dir / "socket").string();
-    socket_path.copy(address.sun_path, sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const vexlor::test::UnixSocket socket(dir.path("socket"));
+    ASSERT_TRUE(socket.listening());
     std::filesystem::create_symlink(dir / "nowhere", dir / "dangling");
     std::filesystem::create_symlink(dir / "loop", dir / "loop");
 
@@ -124,7 +119,7 @@ TEST(OpenUnshared, RefusesWhatIsNotAPlainFileAtOnce)
         {(dir / "folder").string(), OpenError::not_regular_file},
         // A FIFO with no writer must not wait for one.
         {(dir / "fifo").string(), OpenError::not_regular_file},
-        {socket_path, OpenError::not_regular_file},
+        {dir.path("socket"), OpenError::not_regular_file},
         {"/dev/zero", OpenError::not_regular_file},
         {(dir / "dangling").string(), OpenError::missing},
         {(dir / "loop").string(), OpenError::other},
@@ -136,7 +131,6 @@ TEST(OpenUnshared, RefusesWhatIsNotAPlainFileAtOnce)
         EXPECT_EQ(open_unshared(c.path, file), c.expected);
         EXPECT_FALSE(file.is_open());
     }
-    ::close(sock);
 }
 
 TEST(OpenUnshared, RefusesAFileAnotherProcessHasOpen)

@@ -5,6 +5,7 @@
 #include "forms_fixture.hpp"
 #include "platform/message_box.hpp"
 #include "tests/support/holder_process.hpp"
+#include "tests/support/unix_socket.hpp"
 
 #include <QByteArray>
 #include <QFile>
@@ -21,9 +22,7 @@
 #include <thread>
 
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -81,17 +80,7 @@ test::SampleAvi of_size(std::int64_t size)
 struct Hostile {
     std::string path;
     std::unique_ptr<test::HolderProcess> holder;
-    int socket = -1;
-
-    Hostile() = default;
-    Hostile(const Hostile&) = delete;
-    Hostile& operator=(const Hostile&) = delete;
-    ~Hostile()
-    {
-        if (socket >= 0) {
-            ::close(socket);
-        }
-    }
+    std::unique_ptr<test::UnixSocket> socket;
 };
 
 // Cuts a file below the size limit and lets it grow back, by name, over and over, until
@@ -349,17 +338,10 @@ private:
         case Kind::device:
             hostile.path = "/dev/zero";
             return;
-        case Kind::socket: {
-            hostile.socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            QVERIFY(hostile.path.size() < sizeof address.sun_path);
-            hostile.path.copy(address.sun_path, hostile.path.size());
-            QVERIFY(::bind(hostile.socket, reinterpret_cast<const sockaddr*>(&address),
-                           sizeof address) == 0);
-            QVERIFY(::listen(hostile.socket, 1) == 0);
+        case Kind::socket:
+            hostile.socket = std::make_unique<test::UnixSocket>(hostile.path);
+            QVERIFY(hostile.socket->listening());
             return;
-        }
         case Kind::dangling_link:
             QVERIFY(::symlink(forms.path("nowhere.avi").c_str(), hostile.path.c_str()) == 0);
             return;
