@@ -5,14 +5,11 @@
 #include "platform/path_split.hpp"
 #include "platform/text_files.hpp"
 #include "probe/analysis.hpp"
-#include "tests/support/snapshot_builder.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,30 +22,21 @@ class Sample {
 public:
     Sample()
     {
-        char pattern[] = "/tmp/vexlor-bench-XXXXXX";
-        m_folder = ::mkdtemp(pattern);
-        m_path = m_folder + "/movie.avi";
         // A 9000-byte DivX header: 25 frames a second for an hour, 640x272 DIV3, MPEG layer 3
         // at 128 kbit and a JUNK chunk naming the writer.
-        vexlor::test::SnapshotBuilder{}
-            .standard_avi()
-            .main_header(40000, 90000, 640, 272)
-            .video_handler("DIV3")
-            .audio(0x55, 2, 48000, 16000)
-            .tag(8192, "JUNK")
-            .tag(8200, "VirtualDub build 1.4.13")
-            .write_file(m_path, 9000);
-        std::ofstream(m_folder + "/movie.txt") << "1\n";
+        vexlor::test::SampleAvi film;
+        film.total_frames = 90000;
+        film.converter = "VirtualDub build 1.4.13";
+        film.file_size = 9000;
+        m_path = m_folder.write("movie.avi", film);
+        m_folder.touch("movie.txt");
     }
-    Sample(const Sample&) = delete;
-    Sample& operator=(const Sample&) = delete;
-    ~Sample() { std::filesystem::remove_all(m_folder); }
 
     [[nodiscard]] const std::string& path() const { return m_path; }
-    [[nodiscard]] const std::string& folder() const { return m_folder; }
+    [[nodiscard]] std::string folder() const { return m_folder.path().string(); }
 
 private:
-    std::string m_folder;
+    vexlor::test::TempDir m_folder;
     std::string m_path;
 };
 

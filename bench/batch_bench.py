@@ -13,33 +13,22 @@ import os
 import resource
 import shutil
 import statistics
-import struct
 import subprocess
 import sys
 import tempfile
 import time
 
-SNAPSHOT = 12489
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "support"))
+import avi_files  # noqa: E402
+
 FILES_PER_FOLDER = 100
 LARGE_SIZES_GIB = [3, 5, 8, 17]
 
 
 def avi_bytes(frames):
-    """A 9000-byte DivX header: RIFF AVI hdrl avih, a DIV3 video stream, MPEG layer 3 audio and
-    a JUNK chunk with the writing program's name."""
-    data = bytearray(9000)
-    data[0:4] = b"RIFF"
-    data[8:16] = b"AVI LIST"
-    data[20:28] = b"hdrlavih"
-    struct.pack_into("<III", data, 32, 40000, 0, 0)
-    struct.pack_into("<I", data, 48, frames)
-    struct.pack_into("<II", data, 64, 640, 272)
-    data[108:116] = b"vidsDIV3"
-    data[288:292] = b"strf"
-    struct.pack_into("<HHii", data, 296, 0x55, 2, 48000, 16000)
-    data[8192:8196] = b"JUNK"
-    data[8200:8223] = b"VirtualDub build 1.4.13"
-    return bytes(data)
+    """A 9000-byte DivX header: 25 frames a second, 640x272 DIV3, MPEG layer 3 audio and a JUNK
+    chunk with the writing program's name."""
+    return avi_files.avi_bytes(frames=frames, junk=b"VirtualDub build 1.4.13", size=9000)
 
 
 def build_collection(root, files, large=False):
@@ -55,19 +44,15 @@ def build_collection(root, files, large=False):
             with open(os.path.join(folder, "v000.txt"), "w") as subtitle:
                 subtitle.write("1\n00:00:01,000 --> 00:00:02,000\nHello\n")
         for i in range(min(FILES_PER_FOLDER, files - f * FILES_PER_FOLDER)):
-            path = os.path.join(folder, f"v{i:03}.avi")
-            with open(path, "wb") as out:
-                out.write(avi_bytes(1000 + i))
-            paths.append(path)
+            paths.append(avi_files.write_avi(os.path.join(folder, f"v{i:03}.avi"),
+                                             data=avi_bytes(1000 + i)))
     if large:
         folder = os.path.join(root, "large")
         os.makedirs(folder)
         for gib in LARGE_SIZES_GIB:
-            path = os.path.join(folder, f"{gib:02}gib.avi")
-            with open(path, "wb") as out:
-                out.write(avi_bytes(25 * 3600 * gib))
-                out.truncate(gib << 30)  # sparse: only the header takes room on disk
-            paths.append(path)
+            # Sparse: only the header takes room on disk.
+            paths.append(avi_files.write_avi(os.path.join(folder, f"{gib:02}gib.avi"), gib << 30,
+                                             avi_bytes(25 * 3600 * gib)))
     return sorted(paths)
 
 

@@ -27,12 +27,12 @@ ACCEPTED_KEYS = [
 ]
 
 
-def snapshot(handler=b"DIV3", junk=b"Nandub"):
-    return avi_files.avi_bytes(handler=handler, junk=junk)
+def snapshot(junk=b"Nandub", **fields):
+    return avi_files.avi_bytes(junk=junk, **fields)
 
 
 def write(path, data, size=None):
-    return avi_files.write_avi(path, len(data) if size is None else size, data)
+    return avi_files.write_avi(path, size, data)
 
 
 def run(*args, cwd=None):
@@ -101,11 +101,8 @@ class Reports(unittest.TestCase):
 
     def test_figures_read_back_as_the_same_float(self):
         # 41708 us per frame and an odd byte rate give figures with long binary expansions.
-        data = bytearray(snapshot())
-        struct.pack_into("<I", data, 32, 41708)
-        struct.pack_into("<I", data, 48, 143856)
-        struct.pack_into("<I", data, 304, 17999)
-        path = write(os.path.join(self.dir.name, "odd.avi"), bytes(data), 123_456_789)
+        data = snapshot(microseconds_per_frame=41708, frames=143856, bytes_per_second=17999)
+        path = write(os.path.join(self.dir.name, "odd.avi"), data, 123_456_789)
         _, out, _ = run("--json", path)
         [line] = json_lines(out)
         # 5999 seconds at 143 kbit/s, in a file of 117 megabytes.

@@ -1,7 +1,10 @@
 // The file routines against real files, folders, pipes and other processes.
 #include "platform/file_routines.hpp"
 #include "platform/path_split.hpp"
+#include "tests/support/holder_process.hpp"
 #include "tests/support/snapshot_builder.hpp"
+#include "tests/support/temp_dir.hpp"
+#include "tests/support/unix_socket.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@ namespace {
 using vexlor::platform::open_unshared;
 using vexlor::platform::OpenError;
 using vexlor::platform::UnsharedFile;
+using vexlor::test::HolderProcess;
 using vexlor::test::TempDir;
 
 TEST(SplitPath, Posix)
@@ -72,7 +74,7 @@ TEST(SplitPath, Windows)
 }
 
 // Runs `body` in a child process and waits for it; the child's exit code comes back. Lets a
-// test hold a file open in another process, or drop root to test permissions.
+// test drop root to test permissions without dropping it for the tests after it.
 template <typename Body> int in_child(Body body)
 {
     const pid_t pid = ::fork();
@@ -83,46 +85,6 @@ template <typename Body> int in_child(Body body)
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-
-// Another process holding `path` open with `flags` until the returned guard is destroyed.
-class HolderProcess {
-public:
-    HolderProcess(const std::string& path, int flags)
-    {
-        int ready[2];
-        int release[2];
-        EXPECT_EQ(::pipe(ready), 0);
-        EXPECT_EQ(::pipe(release), 0);
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(ready[0]);
-            ::close(release[1]);
-            const int fd = ::open(path.c_str(), flags);
-            char byte = fd >= 0 ? 'y' : 'n';
-            (void)!::write(ready[1], &byte, 1);
-            (void)!::read(release[0], &byte, 1);
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release[0]);
-        char byte = 0;
-        EXPECT_EQ(::read(ready[0], &byte, 1), 1);
-        EXPECT_EQ(byte, 'y');
-        ::close(ready[0]);
-        m_release = release[1];
-    }
-    ~HolderProcess()
-    {
-        ::close(m_release);
-        ::waitpid(m_pid, nullptr, 0);
-    }
-    HolderProcess(const HolderProcess&) = delete;
-    HolderProcess& operator=(const HolderProcess&) = delete;
-
-private:
-    pid_t m_pid = -1;
-    int m_release = -1;
-};
 
 TEST(OpenUnshared, ReadsTheStartAndTheTrueSize)
 {
@@ -142,12 +104,8 @@ TEST(OpenUnshared, RefusesWhatIsNotAPlainFileAtOnce)
     const TempDir dir;
     dir.touch("folder/");
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string socket_path = (dir / "socket").string();
-    socket_path.copy(address.sun_path, sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const vexlor::test::UnixSocket socket(dir.path("socket"));
+    ASSERT_TRUE(socket.listening());
     std::filesystem::create_symlink(dir / "nowhere", dir / "dangling");
     std::filesystem::create_symlink(dir / "loop", dir / "loop");
 
@@ -161,7 +119,7 @@ TEST(OpenUnshared, RefusesWhatIsNotAPlainFileAtOnce)
         {(dir / "folder").string(), OpenError::not_regular_file},
         // A FIFO with no writer must not wait for one.
         {(dir / "fifo").string(), OpenError::not_regular_file},
-        {socket_path, OpenError::not_regular_file},
+        {dir.path("socket"), OpenError::not_regular_file},
         {"/dev/zero", OpenError::not_regular_file},
         {(dir / "dangling").string(), OpenError::missing},
         {(dir / "loop").string(), OpenError::other},
@@ -173,7 +131,6 @@ TEST(OpenUnshared, RefusesWhatIsNotAPlainFileAtOnce)
         EXPECT_EQ(open_unshared(c.path, file), c.expected);
         EXPECT_FALSE(file.is_open());
     }
-    ::close(sock);
 }
 
 TEST(OpenUnshared, RefusesAFileAnotherProcessHasOpen)
@@ -190,6 +147,7 @@ TEST(OpenUnshared, RefusesAFileAnotherProcessHasOpen)
         SCOPED_TRACE(c.label);
         {
             const HolderProcess holder(path, c.flags);
+            ASSERT_TRUE(holder.holds());
             UnsharedFile file;
             EXPECT_EQ(open_unshared(path, file), OpenError::in_use);
         }

@@ -1,7 +1,9 @@
 // Whole analyses of files written at test time: the twelve fields in their order, the summary
 // line, the figures, and what a refused file leaves alone.
 #include "probe/analysis.hpp"
+#include "tests/support/sample_avi.hpp"
 #include "tests/support/snapshot_builder.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 

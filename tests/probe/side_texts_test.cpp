@@ -3,6 +3,7 @@
 #include "probe/side_texts.hpp"
 #include "probe/text_encoding.hpp"
 #include "tests/support/snapshot_builder.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 

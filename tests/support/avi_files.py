@@ -1,7 +1,9 @@
-"""AVI headers built from bytes for the end-to-end tests: the usual two-stream layout, with the
-fields the probe reads at their places. The defaults are the worked example: 40000 us per
-frame, 142800 frames, 640x272, DIV3, MPEG Layer 3 stereo at 16000 bytes per second, 48000 Hz."""
+"""AVI files built from bytes for the end-to-end tests and the benchmark: the usual two-stream
+header, laid out as SnapshotBuilder.standard_avi lays it out for the C++ tests, with the fields
+the probe reads at their places. The defaults are the worked example: 40000 us per frame, 142800
+frames, 640x272, DIV3, MPEG Layer 3 stereo at 16000 bytes per second, 48000 Hz."""
 
+import os
 import struct
 
 SNAPSHOT_SIZE = 12489
@@ -13,29 +15,38 @@ def avi_bytes(*, microseconds_per_frame=40000, frames=142800, width=640, height=
     """`size` bytes of header; `junk`, when given, is the data of a JUNK chunk at 8192 naming
     the program that wrote the file."""
     data = bytearray(max(size, SNAPSHOT_SIZE))
-    data[0:12] = b"RIFF\0\0\0\0AVI "
-    data[12:24] = b"LIST\0\0\0\0hdrl"
-    data[24:28] = b"avih"
+
+    def chunk(at, tag, length, kind=b""):
+        data[at:at + 8] = tag + struct.pack("<I", length)
+        data[at + 8:at + 8 + len(kind)] = kind
+
+    chunk(0, b"RIFF", 734003192, b"AVI ")
+    chunk(12, b"LIST", 1000, b"hdrl")
+    chunk(24, b"avih", 56)
     struct.pack_into("<I", data, 32, microseconds_per_frame)
     struct.pack_into("<I", data, 48, frames)
     struct.pack_into("<ii", data, 64, width, height)
-    data[100:104] = b"strh"
-    data[108:112] = b"vids"
-    data[112:116] = handler
-    data[164:168] = b"strf"
-    data[288:292] = b"strf"
+    chunk(88, b"LIST", 116, b"strl")
+    chunk(100, b"strh", 56, b"vids" + handler)
+    chunk(164, b"strf", 40)
+    chunk(212, b"LIST", 92, b"strl")
+    chunk(224, b"strh", 56, b"auds")
+    chunk(288, b"strf", 18)
     struct.pack_into("<HHii", data, 296, audio_tag, channels, rate, bytes_per_second)
     if junk is not None:
-        data[8192:8196] = b"JUNK"
-        data[8200:8200 + len(junk)] = junk
+        chunk(8192, b"JUNK", len(junk) + 1, junk)
     return bytes(data[:size])
 
 
-def write_avi(path, size, data=None, **fields):
-    """Writes a header (`data`, or one built from `fields`) cut or extended to `size` bytes; the
-    extension is sparse, so a file of gigabytes costs nothing."""
+def write_avi(path, size=None, data=None, **fields):
+    """Writes a header (`data`, or one built from `fields`) cut or extended to `size` bytes, its
+    own length when None, making the folders on the way; the extension is sparse, so a file of
+    gigabytes costs nothing. Returns the path."""
     data = avi_bytes(**fields) if data is None else data
+    folder = os.path.dirname(path)
+    if folder:
+        os.makedirs(folder, exist_ok=True)
     with open(path, "wb") as out:
         out.write(data[:size])
-        out.truncate(size)
+        out.truncate(len(data) if size is None else size)
     return path

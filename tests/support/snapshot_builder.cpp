@@ -1,7 +1,6 @@
 #include "tests/support/snapshot_builder.hpp"
 
 #include <cassert>
-#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 
@@ -84,40 +83,6 @@ void SnapshotBuilder::write_file(const std::filesystem::path& path, std::uint64_
         }
     }
     std::filesystem::resize_file(path, size);
-}
-
-SnapshotBuilder worked_example()
-{
-    SnapshotBuilder builder;
-    builder.standard_avi()
-        .main_header(40000, 142800, 640, 272)
-        .video_handler("DIV3")
-        .audio(0x0055, 2, 48000, 16000);
-    return builder;
-}
-
-TempDir::TempDir()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "vexlor-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot create a temporary folder");
-    }
-    m_path = pattern;
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-}
-
-void TempDir::touch(std::string_view name) const
-{
-    if (!name.empty() && name.back() == '/') {
-        std::filesystem::create_directories(m_path / name);
-    } else {
-        std::ofstream(m_path / name);
-    }
 }
 
 } // namespace vexlor::test

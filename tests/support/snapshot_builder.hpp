@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
-#include <string>
 #include <string_view>
 
 namespace vexlor::test {
@@ -36,30 +35,6 @@ public:
 
 private:
     probe::HeaderBuffer m_buffer{};
-};
-
-// The worked example: 40000 µs per frame, 142800 frames, 640x272, DIV3, MPEG Layer 3 at 16000
-// bytes per second, 48000 Hz, stereo.
-SnapshotBuilder worked_example();
-
-// A fresh folder under the system's temporary directory, removed with everything in it.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    [[nodiscard]] const std::filesystem::path& path() const { return m_path; }
-    [[nodiscard]] std::filesystem::path operator/(std::string_view name) const
-    {
-        return m_path / name;
-    }
-    // Creates an empty file (or a folder, when the name ends in '/').
-    void touch(std::string_view name) const;
-
-private:
-    std::filesystem::path m_path;
 };
 
 } // namespace vexlor::test

@@ -4,7 +4,7 @@
 
 #include "platform/command_line.hpp"
 #include "platform/key_state.hpp"
-#include "sample_avi.hpp"
+#include "tests/support/temp_dir.hpp"
 #include "ui/Unit1.hpp"
 #include "ui/Unit2.hpp"
 #include "ui/Unit3.hpp"
@@ -15,7 +15,6 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 #include <deque>
 #include <optional>
@@ -38,7 +37,7 @@ public:
     std::vector<std::string> dialog_starts;
     // What the dialog answers, one entry per run; nothing means Cancel.
     std::deque<std::optional<std::string>> dialog_answers;
-    QTemporaryDir folder;
+    TempDir folder;
 
     // Creates the windows for a run with the given arguments after the program's path.
     explicit FormsFixture(const std::vector<std::string>& arguments = {})
@@ -86,19 +85,12 @@ public:
     FormsFixture& operator=(const FormsFixture&) = delete;
 
     // A path inside the test's folder, as the file system spells it.
-    [[nodiscard]] std::string path(const std::string& name) const
-    {
-        return folder.path().toStdString() + "/" + name;
-    }
+    [[nodiscard]] std::string path(const std::string& name) const { return folder.path(name); }
 
     // Writes `sample` at `name` in the test's folder and returns its path.
     std::string write(const std::string& name, const SampleAvi& sample = {}) const
     {
-        const std::string where = path(name);
-        if (!write_sample_avi(where, sample)) {
-            qFatal("cannot write the sample file %s", where.c_str());
-        }
-        return where;
+        return folder.write(name, sample);
     }
 
     // Chooses `path` in the open-file dialog.

@@ -4,9 +4,11 @@
 // crash or a mixture of two files.
 #include "forms_fixture.hpp"
 #include "platform/message_box.hpp"
+#include "tests/support/holder_process.hpp"
+#include "tests/support/unix_socket.hpp"
 
 #include <QByteArray>
-#include <QProcess>
+#include <QFile>
 #include <QTest>
 
 #include <atomic>
@@ -19,10 +21,32 @@
 #include <string_view>
 #include <thread>
 
-#include <sys/socket.h>
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
+
+namespace {
+
+// What a row puts at the path it opens.
+enum class Kind {
+    file, // a sample file of the row's size
+    missing,
+    directory,
+    fifo,
+    device,
+    socket,
+    dangling_link,
+    link_loop,
+    long_name,
+    long_path,
+    held_for_reading,
+    held_for_writing,
+    unreadable,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Kind)
 
 namespace {
 
@@ -40,7 +64,10 @@ const QString k_zero_megabytes = QStringLiteral("0.0 megabytes");
 // The converter text of the file shown before each hostile one; it must survive a refusal.
 constexpr const char* k_first_converter = "Sample Writer 2.1";
 
-QString folder_text(const FormsFixture& forms) { return forms.folder.path() + QLatin1Char('/'); }
+QString folder_text(const FormsFixture& forms)
+{
+    return QFile::decodeName(QByteArray::fromStdString(forms.folder.path().string() + '/'));
+}
 
 test::SampleAvi of_size(std::int64_t size)
 {
@@ -49,64 +76,11 @@ test::SampleAvi of_size(std::int64_t size)
     return sample;
 }
 
-// Another process that holds a file open, for reading or for writing, until destroyed.
-class Holder {
-public:
-    Holder(const std::string& path, bool for_writing)
-    {
-        const QString open = for_writing ? QStringLiteral("exec 3>>\"$1\"")
-                                         : QStringLiteral("exec 3<\"$1\"");
-        m_process.start(QStringLiteral("/bin/sh"),
-                        {QStringLiteral("-c"), open + QStringLiteral("; echo ready; read line"),
-                         QStringLiteral("holder"),
-                         QFile::decodeName(QByteArray::fromStdString(path))});
-    }
-
-    ~Holder()
-    {
-        // End of input ends the shell's read, and with it the process.
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(10000);
-        }
-    }
-
-    Holder(const Holder&) = delete;
-    Holder& operator=(const Holder&) = delete;
-
-    // True once the other process has the file open.
-    bool ready()
-    {
-        return m_process.waitForReadyRead(10000) && m_process.readLine() == "ready\n";
-    }
-
-private:
-    QProcess m_process;
-};
-
-// What a row puts in place, kept until the row ends.
+// What a row puts in place, kept until the row ends; the test's folder removes the files.
 struct Hostile {
     std::string path;
-    // False for a path the test did not make, such as a system device.
-    bool owned = true;
-    std::unique_ptr<Holder> holder;
-    int socket = -1;
-
-    Hostile() = default;
-    Hostile(const Hostile&) = delete;
-    Hostile& operator=(const Hostile&) = delete;
-    ~Hostile()
-    {
-        if (socket >= 0) {
-            ::close(socket);
-        }
-        // Removed by its own bytes: the folder's clean-up goes through decoded names, which
-        // cannot spell a name that is not UTF-8.
-        if (owned) {
-            (void)::unlink(path.c_str());
-        }
-    }
+    std::unique_ptr<test::HolderProcess> holder;
+    std::unique_ptr<test::UnixSocket> socket;
 };
 
 // Cuts a file below the size limit and lets it grow back, by name, over and over, until
@@ -189,7 +163,7 @@ class HostileOpenTest : public QObject {
 private slots:
     void open_data()
     {
-        QTest::addColumn<QString>("kind");
+        QTest::addColumn<Kind>("kind");
         QTest::addColumn<QByteArray>("name"); // the file's name, as bytes
         QTest::addColumn<qint64>("size");
         QTest::addColumn<QString>("message");   // "" when the file is accepted
@@ -198,31 +172,30 @@ private slots:
 
         const QString cannot_open = text_of(platform::k_cannot_open_message);
         const QString not_divx = text_of(platform::k_not_divx_message);
-        const auto refused = [&](const char* row, const char* kind, const QString& message,
+        const auto refused = [&](const char* row, Kind kind, const QString& message,
                                  const QByteArray& name = {}, qint64 size = 0) {
-            QTest::newRow(row) << QString::fromLatin1(kind) << name << size << message
-                               << QString() << QString();
+            QTest::newRow(row) << kind << name << size << message << QString() << QString();
         };
         const auto accepted = [](const char* row, const QByteArray& name, qint64 size,
                                  const QString& name_text, const char* size_text) {
-            QTest::newRow(row) << QStringLiteral("file") << name << size << QString()
-                               << name_text << QString::fromLatin1(size_text);
+            QTest::newRow(row) << Kind::file << name << size << QString() << name_text
+                               << QString::fromLatin1(size_text);
         };
 
-        refused("missing path", "missing", cannot_open);
-        refused("directory", "directory", cannot_open);
-        refused("FIFO with no writer", "fifo", cannot_open);
-        refused("character device", "device", cannot_open);
-        refused("socket", "socket", cannot_open);
-        refused("dangling link", "dangling link", cannot_open);
-        refused("link loop", "link loop", cannot_open);
-        refused("name longer than the system allows", "long name", cannot_open);
-        refused("path longer than the system allows", "long path", cannot_open);
-        refused("held open for reading by another process", "held for reading", cannot_open);
-        refused("held open for writing by another process", "held for writing", cannot_open);
-        refused("file the user may not read", "unreadable", cannot_open);
-        refused("empty file", "file", not_divx, "empty.avi", 0);
-        refused("file of 4096 bytes", "file", not_divx, "4096.avi", 4096);
+        refused("missing path", Kind::missing, cannot_open);
+        refused("directory", Kind::directory, cannot_open);
+        refused("FIFO with no writer", Kind::fifo, cannot_open);
+        refused("character device", Kind::device, cannot_open);
+        refused("socket", Kind::socket, cannot_open);
+        refused("dangling link", Kind::dangling_link, cannot_open);
+        refused("link loop", Kind::link_loop, cannot_open);
+        refused("name longer than the system allows", Kind::long_name, cannot_open);
+        refused("path longer than the system allows", Kind::long_path, cannot_open);
+        refused("held open for reading by another process", Kind::held_for_reading, cannot_open);
+        refused("held open for writing by another process", Kind::held_for_writing, cannot_open);
+        refused("file the user may not read", Kind::unreadable, cannot_open);
+        refused("empty file", Kind::file, not_divx, "empty.avi", 0);
+        refused("file of 4096 bytes", Kind::file, not_divx, "4096.avi", 4096);
 
         accepted("file of 4097 bytes", "4097.avi", 4097, QStringLiteral("4097.avi"), "0 mB");
         accepted("sparse file of 5 GiB", "sparse.avi", qint64{5} << 30,
@@ -244,13 +217,13 @@ private slots:
 
     void open()
     {
-        QFETCH(QString, kind);
+        QFETCH(Kind, kind);
         QFETCH(QByteArray, name);
         QFETCH(qint64, size);
         QFETCH(QString, message);
         QFETCH(QString, name_text);
         QFETCH(QString, size_text);
-        if (kind == QStringLiteral("unreadable") && ::geteuid() == 0) {
+        if (kind == Kind::unreadable && ::geteuid() == 0) {
             QSKIP("root may read every file; CTest runs this case again as an ordinary user");
         }
 
@@ -269,7 +242,7 @@ private slots:
             return;
         }
         if (hostile.holder) {
-            QVERIFY2(hostile.holder->ready(), "the other process did not open the file");
+            QVERIFY2(hostile.holder->holds(), "the other process did not open the file");
         }
         {
             const Watchdog watchdog("Open");
@@ -346,49 +319,55 @@ private slots:
 
 private:
     // Puts the row's hostile path in place.
-    static void prepare(const FormsFixture& forms, const QString& kind, const std::string& name,
-                        qint64 size, Hostile& hostile)
+    static void prepare(const FormsFixture& forms, Kind kind, const std::string& name, qint64 size,
+                        Hostile& hostile)
     {
         hostile.path = forms.path(name.empty() ? "hostile.avi" : name);
-        if (kind == QStringLiteral("file")) {
+        switch (kind) {
+        case Kind::file:
             forms.write(name, of_size(size));
-        } else if (kind == QStringLiteral("directory")) {
+            return;
+        case Kind::missing:
+            return;
+        case Kind::directory:
             QVERIFY(::mkdir(hostile.path.c_str(), 0755) == 0);
-        } else if (kind == QStringLiteral("fifo")) {
+            return;
+        case Kind::fifo:
             QVERIFY(::mkfifo(hostile.path.c_str(), 0644) == 0);
-        } else if (kind == QStringLiteral("device")) {
+            return;
+        case Kind::device:
             hostile.path = "/dev/zero";
-            hostile.owned = false;
-        } else if (kind == QStringLiteral("socket")) {
-            hostile.socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            QVERIFY(hostile.path.size() < sizeof address.sun_path);
-            hostile.path.copy(address.sun_path, hostile.path.size());
-            QVERIFY(::bind(hostile.socket, reinterpret_cast<const sockaddr*>(&address),
-                           sizeof address) == 0);
-            QVERIFY(::listen(hostile.socket, 1) == 0);
-        } else if (kind == QStringLiteral("dangling link")) {
+            return;
+        case Kind::socket:
+            hostile.socket = std::make_unique<test::UnixSocket>(hostile.path);
+            QVERIFY(hostile.socket->listening());
+            return;
+        case Kind::dangling_link:
             QVERIFY(::symlink(forms.path("nowhere.avi").c_str(), hostile.path.c_str()) == 0);
-        } else if (kind == QStringLiteral("link loop")) {
+            return;
+        case Kind::link_loop:
             QVERIFY(::symlink(hostile.path.c_str(), hostile.path.c_str()) == 0);
-        } else if (kind == QStringLiteral("long name")) {
+            return;
+        case Kind::long_name:
             hostile.path = forms.path(std::string(300, 'n') + ".avi");
-        } else if (kind == QStringLiteral("long path")) {
-            hostile.path = forms.folder.path().toStdString();
+            return;
+        case Kind::long_path:
+            hostile.path = forms.folder.path().string();
             while (hostile.path.size() <= 5000) {
                 hostile.path += "/a";
             }
             hostile.path += "/deep.avi";
-        } else if (kind.startsWith(QStringLiteral("held"))) {
+            return;
+        case Kind::held_for_reading:
+        case Kind::held_for_writing:
             forms.write("hostile.avi");
-            hostile.holder = std::make_unique<Holder>(
-                hostile.path, kind == QStringLiteral("held for writing"));
-        } else if (kind == QStringLiteral("unreadable")) {
+            hostile.holder = std::make_unique<test::HolderProcess>(
+                hostile.path, kind == Kind::held_for_writing ? O_WRONLY | O_APPEND : O_RDONLY);
+            return;
+        case Kind::unreadable:
             forms.write("hostile.avi");
             QVERIFY(::chmod(hostile.path.c_str(), 0) == 0);
-        } else {
-            QVERIFY2(kind == QStringLiteral("missing"), qPrintable(kind));
+            return;
         }
     }
 };

@@ -1,7 +1,7 @@
 // The main window: start-up, the command-line file, Open with its messages, dropped files, the
 // focus order and the Escape rule of its fields.
 #include "forms_fixture.hpp"
-#include "tests/support/snapshot_builder.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -115,8 +115,8 @@ private slots:
         QFETCH(bool, small);
         QFETCH(bool, accepted);
 
-        QTemporaryDir scratch;
-        const std::string folder = scratch.path().toStdString();
+        const test::TempDir scratch;
+        const std::string folder = scratch.path().string();
         std::string path;
         if (!file.isEmpty()) {
             path = file.toStdString();
@@ -163,8 +163,8 @@ private slots:
 
     void commandLineFileIsAnalysedOnce()
     {
-        QTemporaryDir scratch;
-        const std::string path = scratch.path().toStdString() + "/movie.avi";
+        const test::TempDir scratch;
+        const std::string path = scratch.path("movie.avi");
         QVERIFY(test::write_sample_avi(path, {}));
         FormsFixture forms({path});
         Form1->show();
@@ -232,7 +232,7 @@ private slots:
             QVERIFY(held->open(QIODevice::ReadOnly));
             forms.dialog_answers.emplace_back(held->fileName().toStdString());
         } else if (choice == "folder") {
-            forms.dialog_answers.emplace_back(forms.folder.path().toStdString());
+            forms.dialog_answers.emplace_back(forms.folder.path().string());
         } else if (choice == "small") {
             forms.dialog_answers.emplace_back(forms.write("tiny.avi", too_small()));
         } else {

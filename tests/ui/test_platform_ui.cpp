@@ -4,20 +4,16 @@
 #include "platform/key_state.hpp"
 #include "platform/message_box.hpp"
 #include "platform/open_dialog.hpp"
-#include "tests/support/snapshot_builder.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
-#include <fstream>
 #include <memory>
 #include <optional>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -115,7 +111,7 @@ private slots:
         answer.reset();
         QVERIFY(!dialog.execute());
         QCOMPARE(dialog.file_name(), "/films/first.avi");
-        // Longer than the name buffers of old: nothing may be cut.
+        // Far longer than any fixed buffer for a name: nothing may be cut.
         const std::string deep = "/films/" + std::string(3000, 'd') + "/second.avi";
         answer = deep;
         QVERIFY(dialog.execute());
@@ -128,14 +124,15 @@ private slots:
 
     void openDialogStartsAtTheGivenFile()
     {
-        QTemporaryDir folder;
-        const QString file = folder.filePath(QStringLiteral("movie.avi"));
-        QFile(file).open(QIODevice::WriteOnly);
-        const std::unique_ptr<QFileDialog> dialog =
-            platform::make_open_file_dialog(nullptr, QFile::encodeName(file).toStdString());
+        const test::TempDir folder;
+        const std::string path = folder.touch("movie.avi");
+        const QString file = QFile::decodeName(QByteArray::fromStdString(path));
+        const std::unique_ptr<QFileDialog> dialog = platform::make_open_file_dialog(nullptr, path);
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
         QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("DivX file (*.avi *.divx)")});
-        QCOMPARE(dialog->directory().absolutePath(), QDir(folder.path()).absolutePath());
+        QCOMPARE(dialog->directory().absolutePath(),
+                 QDir(QFile::decodeName(QByteArray::fromStdString(folder.path().string())))
+                     .absolutePath());
         QCOMPARE(dialog->selectedFiles(), QStringList{file});
     }
 
@@ -168,13 +165,8 @@ private slots:
         const char* const made[] = {"plain.avi",          "bad\xff\xfe.avi",  "folder\xff/",
                                     "folder\xff/in\xfe.avi", "real\xef\xbf\xbd.avi",
                                     "twin\xff.avi",        "twin\xfe.avi"};
-        for (const std::string name : made) {
-            const std::string path = root + name;
-            if (path.back() == '/') {
-                QVERIFY(::mkdir(path.c_str(), 0755) == 0);
-            } else {
-                QVERIFY(std::ofstream(path).good());
-            }
+        for (const char* name : made) {
+            folder.touch(name);
         }
         const std::string result =
             platform::file_system_path(QFile::decodeName(QByteArray::fromStdString(root)) + chosen);

@@ -1,9 +1,8 @@
 // The walk behind folder arguments: which files it finds, in which order, how it treats links,
 // and the text-file listings it hands on to the subtitle test.
-#include "batch_fixture.hpp"
-
 #include "platform/folder_walk.hpp"
 #include "platform/text_files.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -14,7 +13,7 @@ namespace {
 using vexlor::platform::FolderWalk;
 using vexlor::platform::FoundFile;
 using vexlor::platform::OpenError;
-using vexlor::test::TempTree;
+using vexlor::test::TempDir;
 
 std::vector<FoundFile> walk_all(const std::string& root)
 {
@@ -27,11 +26,11 @@ std::vector<FoundFile> walk_all(const std::string& root)
     return found;
 }
 
-std::vector<std::string> paths_below(const TempTree& tree, const std::vector<FoundFile>& found)
+std::vector<std::string> paths_below(const TempDir& tree, const std::vector<FoundFile>& found)
 {
     std::vector<std::string> paths;
     for (const FoundFile& file : found) {
-        paths.push_back(file.path.substr(tree.root().string().size() + 1));
+        paths.push_back(file.path.substr(tree.path().string().size() + 1));
     }
     return paths;
 }
@@ -56,43 +55,43 @@ TEST(VideoExtension, MatchesAviAndDivxInAnyCase)
 
 TEST(FolderWalk, FindsVideosInByteOrderWithSubfoldersInPlace)
 {
-    TempTree tree;
+    const TempDir tree;
     // Written out of order: the walk must not depend on the order the file system keeps.
     for (const char* name : {"z.avi", "m/inner.avi", "b.avi", "B.AVI", "c.DivX", "notes.txt",
                              "film.mkv", "a.avi.part", "m/deeper/last.divx", "n.avi"}) {
-        tree.write(name, vexlor::test::small_avi(1));
+        tree.write(name);
     }
-    tree.folder("empty");
-    tree.folder("named.avi"); // a folder, whatever its name
-    tree.write("named.avi/inside.avi", vexlor::test::small_avi(1));
+    tree.touch("empty/");
+    tree.touch("named.avi/"); // a folder, whatever its name
+    tree.write("named.avi/inside.avi");
 
     const std::vector<std::string> expected = {
         "B.AVI", "b.avi",           "c.DivX", "m/deeper/last.divx", "m/inner.avi",
         "n.avi", "named.avi/inside.avi", "z.avi",
     };
-    EXPECT_EQ(paths_below(tree, walk_all(tree.root().string())), expected);
+    EXPECT_EQ(paths_below(tree, walk_all(tree.path().string())), expected);
 }
 
 TEST(FolderWalk, RootWithTrailingSeparatorGivesNoDoubleSeparator)
 {
-    TempTree tree;
-    tree.write("a.avi", vexlor::test::small_avi(1));
-    const auto found = walk_all(tree.root().string() + "/");
+    const TempDir tree;
+    tree.write("a.avi");
+    const auto found = walk_all(tree.path().string() + "/");
     ASSERT_EQ(found.size(), 1U);
     EXPECT_EQ(found[0].path, tree.path("a.avi"));
 }
 
 TEST(FolderWalk, FollowsLinksButNeverIntoALoop)
 {
-    TempTree tree;
-    tree.write("films/a.avi", vexlor::test::small_avi(1));
-    tree.write("other/b.avi", vexlor::test::small_avi(1));
-    const std::filesystem::path films = tree.root() / "films";
+    const TempDir tree;
+    tree.write("films/a.avi");
+    tree.write("other/b.avi");
+    const std::filesystem::path films = tree.path() / "films";
     std::filesystem::create_directory_symlink("..", films / "up");
     std::filesystem::create_directory_symlink(films, films / "self");
-    std::filesystem::create_directory_symlink(tree.root() / "other", films / "side");
-    std::filesystem::create_symlink(tree.root() / "other" / "b.avi", films / "link.avi");
-    std::filesystem::create_symlink(tree.root() / "nowhere.avi", films / "dead.avi");
+    std::filesystem::create_directory_symlink(tree.path() / "other", films / "side");
+    std::filesystem::create_symlink(tree.path() / "other" / "b.avi", films / "link.avi");
+    std::filesystem::create_symlink(tree.path() / "nowhere.avi", films / "dead.avi");
 
     const std::vector<std::string> expected = {
         "films/a.avi",
@@ -101,12 +100,12 @@ TEST(FolderWalk, FollowsLinksButNeverIntoALoop)
         "films/side/b.avi", // a link to a folder outside the walked path is followed
         "other/b.avi",
     };
-    EXPECT_EQ(paths_below(tree, walk_all(tree.root().string())), expected);
+    EXPECT_EQ(paths_below(tree, walk_all(tree.path().string())), expected);
 }
 
 TEST(FolderWalk, MissingRootIsOneRefusal)
 {
-    TempTree tree;
+    const TempDir tree;
     const auto found = walk_all(tree.path("absent"));
     ASSERT_EQ(found.size(), 1U);
     EXPECT_EQ(found[0].path, tree.path("absent"));
@@ -115,17 +114,17 @@ TEST(FolderWalk, MissingRootIsOneRefusal)
 
 TEST(FolderWalk, FolderThatCannotBeReadIsRefusedAndTheWalkGoesOn)
 {
-    TempTree tree;
-    tree.write("a.avi", vexlor::test::small_avi(1));
-    tree.write("gone/x.avi", vexlor::test::small_avi(1));
-    tree.write("z.avi", vexlor::test::small_avi(1));
+    const TempDir tree;
+    tree.write("a.avi");
+    tree.write("gone/x.avi");
+    tree.write("z.avi");
 
-    FolderWalk walk(tree.root().string());
+    FolderWalk walk(tree.path().string());
     FoundFile found;
     ASSERT_TRUE(walk.next(found));
     EXPECT_EQ(found.path, tree.path("a.avi"));
     // The walk is lazy: a folder listed in its parent but gone by the time it is reached.
-    std::filesystem::remove_all(tree.root() / "gone");
+    std::filesystem::remove_all(tree.path() / "gone");
     ASSERT_TRUE(walk.next(found));
     EXPECT_EQ(found.path, tree.path("gone"));
     EXPECT_EQ(found.folder_error, OpenError::missing);
@@ -137,19 +136,19 @@ TEST(FolderWalk, FolderThatCannotBeReadIsRefusedAndTheWalkGoesOn)
 
 TEST(FolderWalk, HandsOnTheSameTextFilesTheSubtitleTestWouldList)
 {
-    TempTree tree;
-    tree.write("films/a.avi", vexlor::test::small_avi(1));
-    tree.write("films/m/other.avi", vexlor::test::small_avi(1));
-    tree.write("films/z.avi", vexlor::test::small_avi(1));
-    tree.write("films/MOVIE.TXT", {});
-    tree.write("films/notes.txt", {});
-    tree.folder("films/folder.txt");
-    tree.folder("elsewhere");
-    std::filesystem::create_symlink(tree.root() / "films" / "notes.txt",
-                                    tree.root() / "films" / "link.txt");
-    std::filesystem::create_symlink(tree.root() / "nowhere", tree.root() / "films" / "dead.txt");
-    std::filesystem::create_directory_symlink(tree.root() / "elsewhere",
-                                              tree.root() / "films" / "dirlink.txt");
+    const TempDir tree;
+    tree.write("films/a.avi");
+    tree.write("films/m/other.avi");
+    tree.write("films/z.avi");
+    tree.touch("films/MOVIE.TXT");
+    tree.touch("films/notes.txt");
+    tree.touch("films/folder.txt/");
+    tree.touch("elsewhere/");
+    std::filesystem::create_symlink(tree.path() / "films" / "notes.txt",
+                                    tree.path() / "films" / "link.txt");
+    std::filesystem::create_symlink(tree.path() / "nowhere", tree.path() / "films" / "dead.txt");
+    std::filesystem::create_directory_symlink(tree.path() / "elsewhere",
+                                              tree.path() / "films" / "dirlink.txt");
 
     std::vector<std::string> listed = vexlor::platform::text_file_names(tree.path("films"));
     std::sort(listed.begin(), listed.end());

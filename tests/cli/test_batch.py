@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """vexlor-cli on folder trees, end to end: the walk, -j, --csv and the progress bar.
 
-Usage: batch_cli_test.py PATH-TO-VEXLOR-CLI [unittest options]
+Usage: test_batch.py PATH-TO-VEXLOR-CLI [unittest options]
 """
 import csv
 import io
@@ -27,10 +27,7 @@ def avi_bytes(frames=250, junk=b"VirtualDub build 1.4", size=9000, **fields):
 
 def write(root, relative, data):
     path = os.path.join(os.fsencode(root), os.fsencode(relative))
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as out:
-        out.write(data)
-    return os.fsdecode(path)
+    return os.fsdecode(avi_files.write_avi(path, data=data))
 
 
 def run_cli(*args, stdin=subprocess.DEVNULL, **kwargs):

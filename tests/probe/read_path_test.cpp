@@ -1,15 +1,18 @@
 // Reading a snapshot with as few system calls as a batch can afford: the size is the one seen at
 // open, the read stops there, and only the bytes past the end are cleared.
-#include "batch_fixture.hpp"
-
 #include "probe/operacje_divx.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 
 using vexlor::probe::k_snapshot_size;
-using vexlor::test::TempTree;
+using vexlor::test::TempDir;
 
 std::vector<std::uint8_t> counting_bytes(std::size_t size)
 {
@@ -32,10 +35,10 @@ TEST(ReadHeaderSnapshot, SizeAndBytesForShortExactAndLongFiles)
         {"exactly the snapshot", k_snapshot_size},
         {"longer than the snapshot", 3 * k_snapshot_size},
     };
-    TempTree tree;
+    const TempDir tree;
     // One record for all: a short file read after a long one must not keep the long one's bytes.
     vexlor::probe::operacje_divx probe;
-    tree.write("long.avi", counting_bytes(2 * k_snapshot_size));
+    tree.write_bytes("long.avi", counting_bytes(2 * k_snapshot_size));
     vexlor::platform::OpenError error{};
     ASSERT_EQ(probe.read_header_snapshot(tree.path("long.avi"), error),
               static_cast<std::int64_t>(2 * k_snapshot_size));
@@ -44,7 +47,7 @@ TEST(ReadHeaderSnapshot, SizeAndBytesForShortExactAndLongFiles)
         SCOPED_TRACE(c.label);
         const std::string name = std::to_string(c.size) + ".avi";
         const std::vector<std::uint8_t> bytes = counting_bytes(c.size);
-        tree.write(name, bytes);
+        tree.write_bytes(name, bytes);
         EXPECT_EQ(probe.read_header_snapshot(tree.path(name), error),
                   static_cast<std::int64_t>(c.size));
         EXPECT_EQ(error, vexlor::platform::OpenError::none);

@@ -16,10 +16,6 @@ import avi_files  # noqa: E402
 CLI = None
 
 
-def write(path, size):
-    return avi_files.write_avi(path, size)
-
-
 def run_json(paths, user=None):
     command = [CLI, "--json", *paths]
     if user is not None:
@@ -59,10 +55,10 @@ class HostileInputs(unittest.TestCase):
         self.addCleanup(listener.close)
         os.symlink(self.path("nowhere"), self.path("dangling"))
         os.symlink(self.path("loop"), self.path("loop"))
-        write(self.path("empty"), 0)
-        write(self.path("4096"), 4096)
-        write(self.path("4097"), 4097)
-        write(self.path("sparse"), 5 << 30)
+        avi_files.write_avi(self.path("empty"), 0)
+        avi_files.write_avi(self.path("4096"), 4096)
+        avi_files.write_avi(self.path("4097"), 4097)
+        avi_files.write_avi(self.path("sparse"), 5 << 30)
         cases = [
             ("missing path", self.path("missing"), False, "no such file", None),
             ("FIFO with no writer", self.path("fifo"), False, "not a regular file", None),
@@ -87,13 +83,13 @@ class HostileInputs(unittest.TestCase):
         self.assertEqual(run_json([self.path("empty folder")]), (0, []))
         os.mkdir(self.path("films"))
         os.mkdir(self.path("films/inner.avi"))
-        write(self.path("films/a.AVI"), 5000)
+        avi_files.write_avi(self.path("films/a.AVI"), 5000)
         code, lines = run_json([self.path("films")])
         self.assertEqual(code, 0)
         self.assertEqual([line["name"] for line in lines], ["a.AVI"])
 
     def test_held_open_by_another_process(self):
-        path = write(self.path("busy.avi"), 5000)
+        path = avi_files.write_avi(self.path("busy.avi"), 5000)
         for label, mode in (("reading", "rb"), ("writing", "ab")):
             with self.subTest(label):
                 holder = subprocess.Popen(
@@ -110,7 +106,7 @@ class HostileInputs(unittest.TestCase):
     def test_file_that_shrinks_while_read(self):
         # Cut by name, so no other descriptor stays open; the kernel still counts a writer for
         # the instant of each cut, which is then seen as "in use".
-        path = write(self.path("shrinking.avi"), 20000)
+        path = avi_files.write_avi(self.path("shrinking.avi"), 20000)
         stop = threading.Event()
 
         def resize():
@@ -136,7 +132,8 @@ class HostileInputs(unittest.TestCase):
     def test_odd_names(self):
         names = [b"with blanks.avi", b"'single' \"double\".avi", b"new\nline.avi",
                  b"tab\tand\x1bescape.avi", b"\xff\xfe not utf-8 \xc3.avi", "żółw.avi".encode()]
-        paths = [write(os.path.join(self.dir.encode(), name), 5000) for name in names]
+        folder = self.dir.encode()
+        paths = [avi_files.write_avi(os.path.join(folder, name), 5000) for name in names]
         code, lines = run_json(paths)
         self.assertEqual(code, 0)
         self.assertEqual(len(lines), len(names))
@@ -149,7 +146,7 @@ class HostileInputs(unittest.TestCase):
     @unittest.skipUnless(os.geteuid() == 0, "needs root to run the case as another user")
     def test_file_the_user_may_not_read(self):
         os.chmod(self.dir, 0o755)
-        path = write(self.path("secret.avi"), 5000)
+        path = avi_files.write_avi(self.path("secret.avi"), 5000)
         os.chmod(path, 0o600)
         self.check(path, False, "permission denied", user=65534)
         os.chmod(path, 0o644)

@@ -1,7 +1,9 @@
-// Writes small AVI files for the window tests: the standard RIFF header laid out as a DivX
-// encoder writes it, at the places the probe reads, then a sparse tail up to the wanted size, so
-// a 700 MB file costs a few kilobytes of disk.
+// Sample AVI files described by the fields the probe reads: the usual two-stream header built by
+// SnapshotBuilder, then a sparse tail up to the wanted size, so a 700 MB film costs a few
+// kilobytes of disk.
 #pragma once
+
+#include "tests/support/snapshot_builder.hpp"
 
 #include <array>
 #include <cstdint>
@@ -10,7 +12,8 @@
 namespace vexlor::test {
 
 // The defaults are the worked example: a 700 MB DivX 3 film of 1:35:12 at 25 frames per second
-// with 128 kbit/s MPEG Layer 3 stereo sound.
+// (40000 µs per frame, 142800 frames), 640x272, with 128 kbit/s MPEG Layer 3 stereo sound at
+// 48000 Hz.
 struct SampleAvi {
     std::uint32_t microseconds_per_frame = 40000;
     std::uint32_t total_frames = 142800;
@@ -25,6 +28,12 @@ struct SampleAvi {
     std::string converter;
     std::int64_t file_size = 734'003'200;
 };
+
+// The header bytes of `sample`, for a test that goes on to change a few of them.
+SnapshotBuilder sample_header(const SampleAvi& sample);
+
+// The worked example's header.
+SnapshotBuilder worked_example();
 
 // False when the file cannot be written.
 bool write_sample_avi(const std::string& path, const SampleAvi& sample);

@@ -1,13 +1,11 @@
-#include "sample_avi.hpp"
-
-#include "tests/support/snapshot_builder.hpp"
+#include "tests/support/sample_avi.hpp"
 
 #include <exception>
 #include <string_view>
 
 namespace vexlor::test {
 
-bool write_sample_avi(const std::string& path, const SampleAvi& sample)
+SnapshotBuilder sample_header(const SampleAvi& sample)
 {
     SnapshotBuilder header;
     header.standard_avi()
@@ -23,8 +21,15 @@ bool write_sample_avi(const std::string& path, const SampleAvi& sample)
             .le32(8196, static_cast<std::uint32_t>(sample.converter.size() + 1))
             .tag(8200, sample.converter);
     }
+    return header;
+}
+
+SnapshotBuilder worked_example() { return sample_header(SampleAvi{}); }
+
+bool write_sample_avi(const std::string& path, const SampleAvi& sample)
+{
     try {
-        header.write_file(path, static_cast<std::uint64_t>(sample.file_size));
+        sample_header(sample).write_file(path, static_cast<std::uint64_t>(sample.file_size));
     } catch (const std::exception&) {
         return false;
     }

@@ -1,11 +1,13 @@
 // The batch machinery: which paths the arguments stand for, the folder listings kept for the
 // subtitle test, and analysis on several threads with results delivered in order.
-#include "batch_fixture.hpp"
-
 #include "cli/batch.hpp"
+#include "tests/support/sample_avi.hpp"
+#include "tests/support/temp_dir.hpp"
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -20,7 +22,8 @@ using vexlor::cli::BatchSource;
 using vexlor::cli::FileResult;
 using vexlor::probe::Field;
 using vexlor::probe::Outcome;
-using vexlor::test::TempTree;
+using vexlor::test::SampleAvi;
+using vexlor::test::TempDir;
 
 std::vector<BatchItem> items_of(std::vector<std::string> arguments)
 {
@@ -65,13 +68,38 @@ BatchItem file_item(std::string path)
     return BatchItem{std::move(path), nullptr, Outcome::accepted};
 }
 
+// A small film of `seconds` playing time, at 25 frames a second.
+SampleAvi film_of(std::uint32_t seconds)
+{
+    SampleAvi film;
+    film.total_frames = seconds * 25;
+    film.file_size = 5000;
+    return film;
+}
+
+// 4096 bytes or less is refused whatever the bytes say.
+SampleAvi too_small()
+{
+    SampleAvi file;
+    file.file_size = 4096;
+    return file;
+}
+
+// The Time field of a film shorter than an hour.
+std::string time_text(std::uint32_t seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "00:00:%02u:%02u", seconds / 60, seconds % 60);
+    return text;
+}
+
 TEST(BatchSource, FilesAsThemselvesFoldersAsTheirVideos)
 {
-    TempTree tree;
-    tree.write("notes.txt", vexlor::test::small_avi(1));
-    tree.write("films/b.avi", vexlor::test::small_avi(1));
-    tree.write("films/a.avi", vexlor::test::small_avi(1));
-    tree.write("films/readme.txt", {});
+    const TempDir tree;
+    tree.write("notes.txt");
+    tree.write("films/b.avi");
+    tree.write("films/a.avi");
+    tree.touch("films/readme.txt");
 
     const auto items = items_of({tree.path("notes.txt"), tree.path("films"),
                                  tree.path("absent.avi"), tree.path("films/b.avi")});
@@ -92,14 +120,14 @@ TEST(BatchSource, FilesAsThemselvesFoldersAsTheirVideos)
 
 TEST(FolderListingCache, ListsAFolderOnceWhileItIsInUse)
 {
-    TempTree tree;
-    tree.folder("one");
-    tree.folder("two");
-    tree.write("one/a.txt", {});
+    const TempDir tree;
+    tree.touch("one/");
+    tree.touch("two/");
+    tree.touch("one/a.txt");
     vexlor::cli::FolderListingCache cache;
 
     const auto first = cache.text_files(tree.path("one/"));
-    tree.write("one/b.txt", {}); // unseen: the folder is not read again
+    tree.touch("one/b.txt"); // unseen: the folder is not read again
     EXPECT_EQ(cache.text_files(tree.path("two/")), cache.text_files(tree.path("two/")));
     EXPECT_EQ(cache.text_files(tree.path("one/")), first);
     EXPECT_EQ(*first, std::vector<std::string>{"a.txt"});
@@ -107,7 +135,7 @@ TEST(FolderListingCache, ListsAFolderOnceWhileItIsInUse)
     // Many folders later the first one is read afresh, so the cache stays small.
     for (int i = 0; i < 100; ++i) {
         const std::string name = "many/" + std::to_string(i);
-        tree.folder(name);
+        tree.touch(name + "/");
         cache.text_files(tree.path(name));
     }
     EXPECT_EQ(cache.text_files(tree.path("one/"))->size(), 2U);
@@ -117,43 +145,46 @@ class BatchRunnerJobs : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(BatchRunnerJobs, DeliversEveryResultInSubmissionOrder)
 {
-    TempTree tree;
-    std::vector<BatchItem> items;
+    // Each item with the result it must get; an accepted file's playing time, different for
+    // each, shows that its report belongs to its path.
+    struct Expected {
+        BatchItem item;
+        Outcome outcome;
+        std::string time;
+    };
+    const TempDir tree;
+    std::vector<Expected> expected;
     for (std::uint32_t i = 0; i < 120; ++i) {
         const std::string name = "f" + std::to_string(i % 7) + "/v" + std::to_string(i) + ".avi";
-        tree.write(name, vexlor::test::small_avi(i * 25)); // i seconds
-        items.push_back(file_item(tree.path(name)));
+        tree.write(name, film_of(i));
+        expected.push_back({file_item(tree.path(name)), Outcome::accepted, time_text(i)});
         if (i % 10 == 3) {
-            items.push_back(file_item(tree.path("missing" + std::to_string(i) + ".avi")));
+            expected.push_back({file_item(tree.path("missing" + std::to_string(i) + ".avi")),
+                                Outcome::missing, ""});
         }
         if (i % 10 == 6) {
-            tree.write("small" + std::to_string(i) + ".avi", vexlor::test::too_small_file());
-            items.push_back(file_item(tree.path("small" + std::to_string(i) + ".avi")));
+            const std::string small = "small" + std::to_string(i) + ".avi";
+            tree.write(small, too_small());
+            expected.push_back({file_item(tree.path(small)), Outcome::too_small, ""});
         }
         if (i % 40 == 9) {
-            items.push_back(BatchItem{tree.path("locked"), nullptr, Outcome::permission});
+            expected.push_back({BatchItem{tree.path("locked"), nullptr, Outcome::permission},
+                                Outcome::permission, ""});
         }
+    }
+    std::vector<BatchItem> items;
+    for (const Expected& e : expected) {
+        items.push_back(e.item);
     }
 
     const std::vector<Seen> results = run(GetParam(), items);
-    ASSERT_EQ(results.size(), items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        SCOPED_TRACE(items[i].path);
-        EXPECT_EQ(results[i].path, items[i].path);
-        const std::string name = items[i].path.substr(items[i].path.rfind('/') + 1);
-        if (name.starts_with("missing")) {
-            EXPECT_EQ(results[i].outcome, Outcome::missing);
-        } else if (name.starts_with("small")) {
-            EXPECT_EQ(results[i].outcome, Outcome::too_small);
-        } else if (name == "locked") {
-            EXPECT_EQ(results[i].outcome, Outcome::permission);
-        } else {
-            ASSERT_EQ(results[i].outcome, Outcome::accepted);
-            // The report belongs to this path: its playing time is the number in its name.
-            const auto seconds = std::stoul(name.substr(1));
-            char time[32];
-            std::snprintf(time, sizeof time, "00:00:%02lu:%02lu", seconds / 60, seconds % 60);
-            EXPECT_EQ(results[i].time, time);
+    ASSERT_EQ(results.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].item.path);
+        EXPECT_EQ(results[i].path, expected[i].item.path);
+        ASSERT_EQ(results[i].outcome, expected[i].outcome);
+        if (expected[i].outcome == Outcome::accepted) {
+            EXPECT_EQ(results[i].time, expected[i].time);
         }
     }
 }
@@ -215,10 +246,10 @@ TEST(OpenGate, LoneTurnWaitsForTurnsUnderWayAndHoldsBackNewOnes)
 
 TEST(BatchRunner, SameFileAtOnceOnSeveralThreadsIsNotInUse)
 {
-    TempTree tree;
-    tree.write("films/a.avi", vexlor::test::small_avi(25));
-    std::filesystem::create_hard_link(tree.root() / "films" / "a.avi", tree.root() / "hard.avi");
-    std::filesystem::create_symlink(tree.root() / "films" / "a.avi", tree.root() / "soft.avi");
+    const TempDir tree;
+    tree.write("films/a.avi");
+    std::filesystem::create_hard_link(tree.path() / "films" / "a.avi", tree.path() / "hard.avi");
+    std::filesystem::create_symlink(tree.path() / "films" / "a.avi", tree.path() / "soft.avi");
     std::vector<BatchItem> items;
     for (int i = 0; i < 100; ++i) {
         for (const char* name : {"films/a.avi", "hard.avi", "soft.avi"}) {
@@ -232,9 +263,9 @@ TEST(BatchRunner, SameFileAtOnceOnSeveralThreadsIsNotInUse)
 
 TEST(BatchRunner, FileHeldOpenElsewhereIsStillInUse)
 {
-    TempTree tree;
-    tree.write("held.avi", vexlor::test::small_avi(25));
-    tree.write("free.avi", vexlor::test::small_avi(25));
+    const TempDir tree;
+    tree.write("held.avi");
+    tree.write("free.avi");
     const int held = ::open(tree.path("held.avi").c_str(), O_RDONLY);
     ASSERT_GE(held, 0);
     std::vector<BatchItem> items;

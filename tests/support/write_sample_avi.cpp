@@ -1,5 +1,5 @@
-// Writes the worked-example AVI file (700 MB, sparse) for the end-to-end test of the program.
-#include "sample_avi.hpp"
+// Writes the worked-example AVI file (700 MB, sparse) for the shell tests of the program.
+#include "tests/support/sample_avi.hpp"
 
 #include <cstdio>
 
