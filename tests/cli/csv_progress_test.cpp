@@ -11,7 +11,7 @@ namespace {
 using namespace std::chrono_literals;
 using vexlor::cli::ProgressBar;
 
-TEST(CsvField, QuotesOnlyWhatNeedsQuoting)
+TEST(CsvField, QuotesOnlyWhatNeedsQuotingAndDisarmsFormulas)
 {
     struct Case {
         const char* label;
@@ -28,6 +28,18 @@ TEST(CsvField, QuotesOnlyWhatNeedsQuoting)
         {"leading spaces kept", "  x ", "  x "},
         {"invalid UTF-8 replaced", "caf\xE9", "caf\xEF\xBF\xBD"},
         {"replaced and quoted", "\xFF,", "\"\xEF\xBF\xBD,\""},
+        // A text a spreadsheet would take for a formula is shown as text.
+        {"equals sign first", "=1+2", "'=1+2"},
+        {"plus first", "+1", "'+1"},
+        {"minus first", "-3.2", "'-3.2"},
+        {"at sign first", "@SUM(A1)", "'@SUM(A1)"},
+        {"tab first", "\tx", "'\tx"},
+        {"carriage return first, then quoted", "\rx", "\"'\rx\""},
+        {"apostrophe before the quotes", "=HYPERLINK(\"a\",\"b\")",
+         "\"'=HYPERLINK(\"\"a\"\",\"\"b\"\")\""},
+        {"formula sign later only", "a=b.avi", "a=b.avi"},
+        {"apostrophe first left alone", "'x", "'x"},
+        {"replacement character first left alone", "\x80=", "\xEF\xBF\xBD="},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
