@@ -339,6 +339,73 @@ class UsageTest(unittest.TestCase):
             self.assertEqual((json_result.returncode, json_result.stdout), (0, b""))
 
 
+
+class SpreadsheetSafeCsvTest(unittest.TestCase):
+    """Texts that come from whoever made the file cannot put a live formula into a spreadsheet:
+    a CSV text cell that begins with a formula sign gets a leading apostrophe, figures stay
+    numbers, and --json keeps the exact data."""
+
+    FORMULA_NAMES = ["=1+2.avi", "+1.avi", "-1.avi", "@SUM(1).avi", "\tx.avi", "\rx.avi"]
+    JUNK_TEXTS = {"junk_equals.avi": '=HYPERLINK("http://example.org/","click")',
+                  "junk_at.avi": "@SUM(1)"}
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="vexlor-formula-")
+        for name in [*self.FORMULA_NAMES, "a=b.avi"]:
+            write(self.dir, name, avi_bytes())
+        for name, junk in self.JUNK_TEXTS.items():
+            write(self.dir, name, avi_bytes(junk=junk.encode()))
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def run_here(self, form, names):
+        # Relative paths, so that the path cells begin with the names' own first characters.
+        return run_cli(form, "--", *names, cwd=self.dir)
+
+    def test_formula_signs_are_disarmed_in_every_text_cell(self):
+        names = [*self.FORMULA_NAMES, "a=b.avi", *self.JUNK_TEXTS, "=missing.avi"]
+        result = self.run_here("--csv", names)
+        self.assertEqual(result.returncode, 1)
+        rows = csv_rows(result.stdout)
+        header, rows = rows[0], rows[1:]
+        cells = {name: dict(zip(header, row)) for name, row in zip(names, rows)}
+        for name in self.FORMULA_NAMES:
+            with self.subTest(name=name):
+                self.assertEqual(cells[name]["path"], "'" + name)
+                self.assertEqual(cells[name]["name"], "'" + name)
+                self.assertEqual(cells[name]["all_in_one"][:3], "| " + name[0])
+        with self.subTest(name="a formula sign later in the name"):
+            self.assertEqual(cells["a=b.avi"]["path"], "a=b.avi")
+            self.assertEqual(cells["a=b.avi"]["name"], "a=b.avi")
+        for name, junk in self.JUNK_TEXTS.items():
+            with self.subTest(converter=junk):
+                self.assertEqual(cells[name]["converter"], "'" + junk)
+        with self.subTest(name="a refused file's path"):
+            self.assertEqual(cells["=missing.avi"]["path"], "'=missing.avi")
+            self.assertEqual(cells["=missing.avi"]["accepted"], "false")
+            self.assertEqual(cells["=missing.avi"]["error"], "no such file")
+
+    def test_figures_stay_numbers_negative_ones_included(self):
+        # Nine kilobytes cannot hold an hour and a half of sound, so the video's share of the
+        # file is negative.
+        row = dict(zip(*csv_rows(self.run_here("--csv", ["-1.avi"]).stdout)))
+        self.assertTrue(row["video_megabytes"].startswith("-"), row["video_megabytes"])
+        self.assertLess(float(row["video_megabytes"]), 0)
+        self.assertEqual(float(row["audio_megabytes"]), float(row["audio_megabytes"].strip()))
+        self.assertRegex(row["average_rate"], r"^-?[0-9]+$")
+
+    def test_json_keeps_the_exact_texts(self):
+        names = [*self.FORMULA_NAMES, *self.JUNK_TEXTS]
+        objects = json_objects(self.run_here("--json", names).stdout)
+        self.assertEqual([o["path"] for o in objects], names)
+        self.assertEqual([o["name"] for o in objects], names)
+        self.assertEqual([o["converter"] for o in objects[len(self.FORMULA_NAMES):]],
+                         list(self.JUNK_TEXTS.values()))
+        self.assertEqual(objects[0]["video_megabytes"],
+                         float(dict(zip(*csv_rows(self.run_here("--csv", names[:1]).stdout)))
+                               ["video_megabytes"]))
+
 if __name__ == "__main__":
     CLI = sys.argv[1]
     unittest.main(argv=[sys.argv[0], *sys.argv[2:]])
