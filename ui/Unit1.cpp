@@ -1,9 +1,9 @@
 #include "ui/Unit1.hpp"
 
-#include "platform/command_line.hpp"
+#include "platform/qt/command_line.hpp"
 #include "platform/file_routines.hpp"
-#include "platform/key_state.hpp"
-#include "platform/message_box.hpp"
+#include "platform/qt/key_state.hpp"
+#include "platform/qt/message_box.hpp"
 #include "ui/Unit2.hpp"
 #include "ui/Unit3.hpp"
 #include "ui/Unit4.hpp"

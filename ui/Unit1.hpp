@@ -3,7 +3,7 @@
 // argument and the Open button.
 #pragma once
 
-#include "platform/open_dialog.hpp"
+#include "platform/qt/open_dialog.hpp"
 #include "probe/analysis.hpp"
 #include "ui/controls.hpp"
 

@@ -3,7 +3,7 @@
 // file's fields kept and zero More figures, or in a whole new set of fields; never in a wait, a
 // crash or a mixture of two files.
 #include "forms_fixture.hpp"
-#include "platform/message_box.hpp"
+#include "platform/qt/message_box.hpp"
 
 #include <QByteArray>
 #include <QProcess>

@@ -1,9 +1,9 @@
 // The window half of the platform: the message box, the Escape key state, the open-file dialog
 // and the kept command line.
-#include "platform/command_line.hpp"
-#include "platform/key_state.hpp"
-#include "platform/message_box.hpp"
-#include "platform/open_dialog.hpp"
+#include "platform/qt/command_line.hpp"
+#include "platform/qt/key_state.hpp"
+#include "platform/qt/message_box.hpp"
+#include "platform/qt/open_dialog.hpp"
 #include "tests/support/snapshot_builder.hpp"
 
 #include <QFile>
