@@ -1,8 +1,6 @@
 #include "ui/Unit1.hpp"
 
 #include "platform/qt/command_line.hpp"
-#include "platform/file_routines.hpp"
-#include "platform/qt/key_state.hpp"
 #include "platform/qt/message_box.hpp"
 #include "ui/Unit2.hpp"
 #include "ui/Unit3.hpp"
@@ -23,7 +21,6 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
-#include <cstdio>
 #include <iterator>
 
 namespace vexlor::ui {
@@ -120,13 +117,6 @@ std::optional<std::string> dropped_file(const QMimeData* data)
 }
 
 } // namespace
-
-void close_on_escape(QWidget* form)
-{
-    if (platform::escape_key_down()) {
-        form->close();
-    }
-}
 
 TForm1::TForm1()
     : QWidget(nullptr, Qt::Tool), OpenDialog1(this), show_message(platform::show_message),
@@ -259,63 +249,32 @@ void TForm1::paintEvent(QPaintEvent* event)
 
 void TForm1::FormActivate()
 {
-    if (m_activated) {
-        return;
-    }
-    m_activated = true;
-    Edit5->setFocus(Qt::OtherFocusReason);
-    if (!take_command_line()) {
-        return;
-    }
-    if (probe::analyse_file(command_line_path, *this, m_report) != probe::Outcome::accepted) {
-        show_message(platform::k_not_divx_message);
-        close();
-    }
-}
-
-bool TForm1::take_command_line()
-{
+    std::optional<std::string> first_argument;
     if (platform::argument_count() >= 1) {
-        command_line_path = platform::argument(1);
-        Open->hide();
-        return true;
+        first_argument = platform::argument(1);
     }
-    Open->show();
-    return false;
+    m_app.activate(first_argument);
 }
 
-void TForm1::OpenClick()
+void TForm1::OpenClick() { m_app.open(); }
+
+void TForm1::show_message_box(std::string_view text) { show_message(text); }
+
+std::optional<std::string> TForm1::choose_file()
 {
-    Edit5->setFocus(Qt::OtherFocusReason);
     if (!OpenDialog1.execute()) {
-        return;
+        return std::nullopt;
     }
-    analyse_chosen_file(OpenDialog1.file_name());
+    return OpenDialog1.file_name();
 }
 
-void TForm1::analyse_chosen_file(const std::string& path)
-{
-    {
-        platform::UnsharedFile file;
-        if (platform::open_unshared(path, file) != platform::OpenError::none) {
-            show_message(platform::k_cannot_open_message);
-            clear_figures();
-            return;
-        }
-    }
-    if (probe::analyse_file(path, *this, m_report) != probe::Outcome::accepted) {
-        show_message(platform::k_not_divx_message);
-        clear_figures();
-    }
-}
+void TForm1::start_dialog_at(const std::string& path) { OpenDialog1.set_file_name(path); }
 
-void TForm1::clear_figures()
-{
-    // The texts stay: the fields go on showing the last accepted file.
-    m_report.video_megabytes = 0.0F;
-    m_report.audio_megabytes = 0.0F;
-    m_report.average_rate = 0;
-}
+void TForm1::show_open_button(bool shown) { Open->setVisible(shown); }
+
+void TForm1::focus_name_field() { Edit5->setFocus(Qt::OtherFocusReason); }
+
+void TForm1::close_window() { close(); }
 
 void TForm1::InfoClick()
 {
@@ -327,25 +286,13 @@ void TForm1::SpeedButton1Click() { show_modal(*Form3); }
 
 void TForm1::SpeedButton2Click()
 {
-    char scratch[200];
-    std::snprintf(scratch, sizeof scratch, "%.1f megabytes",
-                  static_cast<double>(m_report.video_megabytes));
-    Form4->Edit1->setText(QString::fromUtf8(scratch));
-    std::snprintf(scratch, sizeof scratch, "%.1f megabytes",
-                  static_cast<double>(m_report.audio_megabytes));
-    Form4->Edit2->setText(QString::fromUtf8(scratch));
-    Form4->Edit3->setText(QString::fromStdString(m_report.converter_text));
-    Form4->Edit4->setText(QString::number(m_report.average_rate));
-    for (QLineEdit* figure : {Form4->Edit1, Form4->Edit2, Form4->Edit3, Form4->Edit4}) {
-        figure->setCursorPosition(0);
-    }
+    Form4->show_report(report());
     show_modal(*Form4);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)
 {
-    // Only a run that can open files takes them: a command-line run shows its one file.
-    if (!Open->isHidden() && dropped_file(event->mimeData())) {
+    if (m_app.takes_drops() && dropped_file(event->mimeData())) {
         event->acceptProposedAction();
     }
 }
@@ -353,28 +300,25 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event)
 void TForm1::dropEvent(QDropEvent* event)
 {
     const std::optional<std::string> path = dropped_file(event->mimeData());
-    if (Open->isHidden() || !path) {
+    if (!m_app.takes_drops() || !path) {
         event->ignore();
         return;
     }
     event->acceptProposedAction();
-    Edit5->setFocus(Qt::OtherFocusReason);
-    // The dialog then starts at the dropped file, as at one chosen in it.
-    OpenDialog1.set_file_name(*path);
-    analyse_chosen_file(*path);
+    m_app.drop(*path);
 }
 
-void TForm1::Edit1KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
-void TForm1::Edit2KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
-void TForm1::Edit3KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
-void TForm1::Edit4KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
-void TForm1::Edit5KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
-void TForm1::Edit6KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
-void TForm1::Edit7KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
-void TForm1::Edit8KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
-void TForm1::Edit9KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
-void TForm1::Edit10KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
-void TForm1::Edit11KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
-void TForm1::Edit12KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
+void TForm1::Edit1KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
+void TForm1::Edit2KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
+void TForm1::Edit3KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
+void TForm1::Edit4KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
+void TForm1::Edit5KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
+void TForm1::Edit6KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
+void TForm1::Edit7KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
+void TForm1::Edit8KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
+void TForm1::Edit9KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
+void TForm1::Edit10KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
+void TForm1::Edit11KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
+void TForm1::Edit12KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
 
 } // namespace vexlor::ui

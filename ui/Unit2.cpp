@@ -1,7 +1,5 @@
 #include "ui/Unit2.hpp"
 
-#include "ui/Unit1.hpp"
-
 #include <QRect>
 #include <QTextCursor>
 
@@ -61,6 +59,6 @@ TForm2::TForm2() : ModalForm(QStringLiteral("Info"), QRect(217, 228, 269, 262))
     set_first_control(Memo1);
 }
 
-void TForm2::Memo1KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
+void TForm2::Memo1KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
 
 } // namespace vexlor::ui

@@ -1,7 +1,5 @@
 #include "ui/Unit3.hpp"
 
-#include "ui/Unit1.hpp"
-
 #include <QKeyEvent>
 #include <QRect>
 
@@ -54,9 +52,9 @@ TForm3::TForm3() : ModalForm(QStringLiteral("History"), QRect(353, 202, 206, 186
     set_first_control(Memo1);
 }
 
-void TForm3::FormKeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
+void TForm3::FormKeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
 
-void TForm3::Memo1KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
+void TForm3::Memo1KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
 
 void TForm3::keyPressEvent(QKeyEvent* event)
 {

@@ -1,5 +1,8 @@
 #include "ui/controls.hpp"
 
+#include "app/escape_rule.hpp"
+#include "platform/qt/key_state.hpp"
+
 #include <QApplication>
 #include <QFont>
 #include <QKeyEvent>
@@ -33,6 +36,13 @@ QChar typed_character(const QKeyEvent& event)
 {
     const QString text = event.text();
     return text.isEmpty() ? QChar(0x1B) : text.front();
+}
+
+void close_on_escape(QWidget* form, QChar typed)
+{
+    if (app::escape_closes(typed.unicode(), platform::escape_key_down())) {
+        form->close();
+    }
 }
 
 void EditField::keyPressEvent(QKeyEvent* event)
