@@ -1,5 +1,6 @@
 #include "ui/Unit1.hpp"
 
+#include "app/texts.hpp"
 #include "platform/qt/command_line.hpp"
 #include "platform/qt/message_box.hpp"
 #include "ui/Unit2.hpp"
@@ -124,7 +125,7 @@ TForm1::TForm1()
 {
     // Qt lets no tool window end the program by closing; this one is the main window.
     setAttribute(Qt::WA_QuitOnClose, true);
-    setWindowTitle(QStringLiteral("Vexlor [0.15]"));
+    setWindowTitle(QString::fromStdString(app::main_window_caption()));
     setFont(window_font());
     setFixedSize(k_client_width, k_client_height);
     setAcceptDrops(true);

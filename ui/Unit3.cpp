@@ -3,16 +3,18 @@
 #include <QKeyEvent>
 #include <QRect>
 
+#include <string_view>
+
 namespace vexlor::ui {
 
 TForm3* Form3 = nullptr;
 
 namespace {
 
-constexpr const char* k_rule = "----------------------------";
-static_assert(std::char_traits<char>::length(k_rule) == 28);
+constexpr std::string_view k_rule = "----------------------------";
+static_assert(k_rule.size() == 28);
 
-constexpr const char* k_history_lines[] = {
+constexpr std::string_view k_history_lines[] = {
     "[v 0.15] (23.III.2002)",
     "Add new Video codecs (not DivX)",
     k_rule,

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <span>
+#include <string_view>
 
 class QKeyEvent;
 class QLabel;
@@ -94,7 +95,7 @@ void show_as_read_only_text(QWidget& control);
 
 // A read-only memo at `place` showing `lines`, one entry per line, on the button-face colour;
 // `vertical_scroll` keeps a vertical scroll bar, the horizontal one is never shown.
-MemoField* make_memo(QWidget* parent, const QRect& place, std::span<const char* const> lines,
+MemoField* make_memo(QWidget* parent, const QRect& place, std::span<const std::string_view> lines,
                      bool vertical_scroll);
 
 // Sets `widget`'s text colour, leaving the rest of its font and palette as they are.
