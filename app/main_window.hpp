@@ -49,10 +49,6 @@ public:
     // there is none.
     void activate(const std::optional<std::string>& first_argument);
 
-    // With a first argument, keeps it as the command-line path, hides Open for the rest of the
-    // run and returns true. Without one, shows Open and returns false.
-    bool take_command_line(const std::optional<std::string>& first_argument);
-
     // The Open button: runs the dialog and tries the chosen file. A cancel changes nothing.
     void open();
 
@@ -67,10 +63,14 @@ public:
     // More info window shows.
     [[nodiscard]] const probe::Report& report() const { return m_report; }
 
-    // The first command-line argument once take_command_line has taken it; any length.
+    // The first command-line argument once the first activation has taken it; any length.
     [[nodiscard]] const std::string& command_line_path() const { return m_command_line_path; }
 
 private:
+    // With a first argument, keeps it as the command-line path, hides Open for the rest of the
+    // run and returns true. Without one, shows Open and returns false.
+    bool take_command_line(const std::optional<std::string>& first_argument);
+
     // The open test with no sharing, then the analysis. Either refusal leaves the fields and the
     // converter text of the last accepted file and sets the three figures to 0.
     void try_file(const std::string& path);
