@@ -1,9 +1,8 @@
 #include "ui/Unit1.hpp"
 
-#include "platform/command_line.hpp"
-#include "platform/file_routines.hpp"
-#include "platform/key_state.hpp"
-#include "platform/message_box.hpp"
+#include "app/texts.hpp"
+#include "platform/qt/command_line.hpp"
+#include "platform/qt/message_box.hpp"
 #include "ui/Unit2.hpp"
 #include "ui/Unit3.hpp"
 #include "ui/Unit4.hpp"
@@ -20,8 +19,10 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
+#include <array>
 #include <cassert>
-#include <cstdio>
+#include <iterator>
 
 namespace vexlor::ui {
 
@@ -32,12 +33,64 @@ namespace {
 constexpr int k_client_width = 203;
 constexpr int k_client_height = 458;
 
-QGroupBox* make_group(QWidget* parent, const char* title, const QRect& place)
-{
-    auto* group = new GroupFrame(QString::fromUtf8(title), parent);
-    group->setGeometry(place);
-    return group;
-}
+// The four group boxes of fields, in the order they are created; `tab_order` is their place in
+// the window's focus order.
+struct GroupRow {
+    QGroupBox* TForm1::*box;
+    const char* caption;
+    QRect place;
+    int tab_order;
+};
+
+constexpr GroupRow k_groups[] = {
+    {&TForm1::GroupBox2, "General", QRect(8, 8, 185, 89), 1},
+    {&TForm1::GroupBox1, "Video", QRect(8, 104, 185, 89), 0},
+    {&TForm1::GroupBox3, "Audio", QRect(8, 200, 185, 73), 2},
+    {&TForm1::GroupBox4, "Other", QRect(8, 272, 185, 41), 4},
+};
+
+// The twelve fields with their labels, each group's rows in its focus order; places are within
+// the group. `number` is the field's designer number, which the analysis's fields name.
+struct FieldRow {
+    int number;
+    QGroupBox* TForm1::*group;
+    QLabel* TForm1::*label;
+    const char* caption;
+    QRect label_place;
+    EditField* TForm1::*field;
+    QRect field_place;
+    void (TForm1::*key_press)(QWidget* sender, QChar& key);
+};
+
+// The codec field, Edit1, keeps the window's font: the stored font of its own is three pixels
+// high, too small to read.
+constexpr FieldRow k_fields[] = {
+    {5, &TForm1::GroupBox2, &TForm1::Label5, "Name", QRect(8, 16, 28, 13), &TForm1::Edit5,
+     QRect(80, 16, 97, 21), &TForm1::Edit5KeyPress},
+    {7, &TForm1::GroupBox2, &TForm1::Label6, "Path", QRect(8, 32, 22, 13), &TForm1::Edit7,
+     QRect(80, 32, 97, 21), &TForm1::Edit7KeyPress},
+    {8, &TForm1::GroupBox2, &TForm1::Label3, "File size", QRect(8, 48, 41, 13), &TForm1::Edit8,
+     QRect(80, 48, 97, 21), &TForm1::Edit8KeyPress},
+    {6, &TForm1::GroupBox2, &TForm1::Label12, "Subtitles", QRect(8, 64, 40, 13), &TForm1::Edit6,
+     QRect(80, 64, 97, 21), &TForm1::Edit6KeyPress},
+    {1, &TForm1::GroupBox1, &TForm1::Label4, "Codec", QRect(8, 16, 31, 13), &TForm1::Edit1,
+     QRect(80, 16, 97, 21), &TForm1::Edit1KeyPress},
+    {2, &TForm1::GroupBox1, &TForm1::Label1, "Video size", QRect(8, 32, 48, 13), &TForm1::Edit2,
+     QRect(80, 32, 97, 21), &TForm1::Edit2KeyPress},
+    {3, &TForm1::GroupBox1, &TForm1::Label2, "Time", QRect(8, 48, 23, 13), &TForm1::Edit3,
+     QRect(80, 48, 97, 21), &TForm1::Edit3KeyPress},
+    {4, &TForm1::GroupBox1, &TForm1::Label8, "Fps", QRect(8, 64, 17, 13), &TForm1::Edit4,
+     QRect(80, 64, 97, 21), &TForm1::Edit4KeyPress},
+    {10, &TForm1::GroupBox3, &TForm1::Label7, "Codec", QRect(8, 17, 31, 13), &TForm1::Edit10,
+     QRect(80, 16, 97, 21), &TForm1::Edit10KeyPress},
+    {11, &TForm1::GroupBox3, &TForm1::Label9, "Sampling rate", QRect(8, 33, 73, 13),
+     &TForm1::Edit11, QRect(80, 32, 97, 21), &TForm1::Edit11KeyPress},
+    {12, &TForm1::GroupBox3, &TForm1::Label10, "Channels", QRect(8, 50, 44, 13), &TForm1::Edit12,
+     QRect(80, 48, 97, 21), &TForm1::Edit12KeyPress},
+    {9, &TForm1::GroupBox4, &TForm1::Label15, "All in one", QRect(8, 20, 43, 13), &TForm1::Edit9,
+     QRect(80, 12, 97, 21), &TForm1::Edit9KeyPress},
+};
+static_assert(std::size(k_fields) == probe::k_field_count, "a field is missing or doubled");
 
 QToolButton* make_button(QWidget* parent, const char* caption, const char* hint, const QRect& place)
 {
@@ -66,20 +119,13 @@ std::optional<std::string> dropped_file(const QMimeData* data)
 
 } // namespace
 
-void close_on_escape(QWidget* form)
-{
-    if (platform::escape_key_down()) {
-        form->close();
-    }
-}
-
 TForm1::TForm1()
     : QWidget(nullptr, Qt::Tool), OpenDialog1(this), show_message(platform::show_message),
       show_modal([](QDialog& form) { form.exec(); })
 {
     // Qt lets no tool window end the program by closing; this one is the main window.
     setAttribute(Qt::WA_QuitOnClose, true);
-    setWindowTitle(QStringLiteral("Vexlor [0.15]"));
+    setWindowTitle(QString::fromStdString(app::main_window_caption()));
     setFont(window_font());
     setFixedSize(k_client_width, k_client_height);
     setAcceptDrops(true);
@@ -101,50 +147,25 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::build_controls()
 {
-    const auto edit = [this](QWidget* group, int number, const QRect& place,
-                             void (TForm1::*handler)(QWidget*, QChar&)) {
-        EditField* field = make_read_only_field(group, place);
-        field->on_key_press = [this, handler](QWidget* sender, QChar& key) {
-            (this->*handler)(sender, key);
-        };
-        m_fields[static_cast<std::size_t>(number - 1)] = field;
-        return field;
-    };
-
-    // Created in this order so that later controls lie above earlier ones where they overlap.
-    GroupBox2 = make_group(this, "General", QRect(8, 8, 185, 89));
-    Label5 = make_label(GroupBox2, "Name", QRect(8, 16, 28, 13));
-    Edit5 = edit(GroupBox2, 5, QRect(80, 16, 97, 21), &TForm1::Edit5KeyPress);
-    Label6 = make_label(GroupBox2, "Path", QRect(8, 32, 22, 13));
-    Edit7 = edit(GroupBox2, 7, QRect(80, 32, 97, 21), &TForm1::Edit7KeyPress);
-    Label3 = make_label(GroupBox2, "File size", QRect(8, 48, 41, 13));
-    Edit8 = edit(GroupBox2, 8, QRect(80, 48, 97, 21), &TForm1::Edit8KeyPress);
-    Label12 = make_label(GroupBox2, "Subtitles", QRect(8, 64, 40, 13));
-    Edit6 = edit(GroupBox2, 6, QRect(80, 64, 97, 21), &TForm1::Edit6KeyPress);
-
-    GroupBox1 = make_group(this, "Video", QRect(8, 104, 185, 89));
-    Label4 = make_label(GroupBox1, "Codec", QRect(8, 16, 31, 13));
-    // The codec name once had a font of its own three pixels high; it is shown at the window's
-    // size, where it can be read.
-    Edit1 = edit(GroupBox1, 1, QRect(80, 16, 97, 21), &TForm1::Edit1KeyPress);
-    Label1 = make_label(GroupBox1, "Video size", QRect(8, 32, 48, 13));
-    Edit2 = edit(GroupBox1, 2, QRect(80, 32, 97, 21), &TForm1::Edit2KeyPress);
-    Label2 = make_label(GroupBox1, "Time", QRect(8, 48, 23, 13));
-    Edit3 = edit(GroupBox1, 3, QRect(80, 48, 97, 21), &TForm1::Edit3KeyPress);
-    Label8 = make_label(GroupBox1, "Fps", QRect(8, 64, 17, 13));
-    Edit4 = edit(GroupBox1, 4, QRect(80, 64, 97, 21), &TForm1::Edit4KeyPress);
-
-    GroupBox3 = make_group(this, "Audio", QRect(8, 200, 185, 73));
-    Label7 = make_label(GroupBox3, "Codec", QRect(8, 17, 31, 13));
-    Edit10 = edit(GroupBox3, 10, QRect(80, 16, 97, 21), &TForm1::Edit10KeyPress);
-    Label9 = make_label(GroupBox3, "Sampling rate", QRect(8, 33, 73, 13));
-    Edit11 = edit(GroupBox3, 11, QRect(80, 32, 97, 21), &TForm1::Edit11KeyPress);
-    Label10 = make_label(GroupBox3, "Channels", QRect(8, 50, 44, 13));
-    Edit12 = edit(GroupBox3, 12, QRect(80, 48, 97, 21), &TForm1::Edit12KeyPress);
-
-    GroupBox4 = make_group(this, "Other", QRect(8, 272, 185, 41));
-    Label15 = make_label(GroupBox4, "All in one", QRect(8, 20, 43, 13));
-    Edit9 = edit(GroupBox4, 9, QRect(80, 12, 97, 21), &TForm1::Edit9KeyPress);
+    // Created group by group in this order, each group's labels and fields after it, so that
+    // later controls lie above earlier ones where they overlap.
+    for (const GroupRow& group_row : k_groups) {
+        QGroupBox* group = new GroupFrame(QString::fromUtf8(group_row.caption), this);
+        group->setGeometry(group_row.place);
+        this->*group_row.box = group;
+        for (const FieldRow& row : k_fields) {
+            if (row.group != group_row.box) {
+                continue;
+            }
+            this->*row.label = make_label(group, row.caption, row.label_place);
+            EditField* field = make_read_only_field(group, row.field_place);
+            field->on_key_press = [this, handler = row.key_press](QWidget* sender, QChar& key) {
+                (this->*handler)(sender, key);
+            };
+            this->*row.field = field;
+            m_fields[static_cast<std::size_t>(row.number - 1)] = field;
+        }
+    }
 
     Info = make_button(this, "Info", "Info about program", QRect(8, 320, 41, 33));
     SpeedButton1 = make_button(this, "History", "History of program", QRect(56, 320, 41, 33));
@@ -169,12 +190,21 @@ void TForm1::build_controls()
     Label14 = make_label(this, "report a fault or send an", QRect(8, 408, 147, 13));
     Label16 = make_label(this, "idea. Enjoy your films!", QRect(8, 424, 144, 13));
 
-    // Window-wide focus order: the group boxes' own order (Video, General, Audio, Other), then
-    // the fields' order within each.
-    EditField* const focus_order[] = {Edit1, Edit2, Edit3,  Edit4,  Edit5,  Edit7,
-                                      Edit8, Edit6, Edit10, Edit11, Edit12, Edit9};
-    for (std::size_t i = 1; i < std::size(focus_order); ++i) {
-        setTabOrder(focus_order[i - 1], focus_order[i]);
+    // Window-wide focus order: the groups by their own tab order, then each group's fields in
+    // the order of their rows.
+    auto groups_by_tab_order = std::to_array(k_groups);
+    std::ranges::sort(groups_by_tab_order, {}, &GroupRow::tab_order);
+    QWidget* previous = nullptr;
+    for (const GroupRow& group_row : groups_by_tab_order) {
+        for (const FieldRow& row : k_fields) {
+            if (row.group != group_row.box) {
+                continue;
+            }
+            if (previous != nullptr) {
+                setTabOrder(previous, this->*row.field);
+            }
+            previous = this->*row.field;
+        }
     }
     Edit1->setFocus(Qt::OtherFocusReason);
 }
@@ -220,63 +250,32 @@ void TForm1::paintEvent(QPaintEvent* event)
 
 void TForm1::FormActivate()
 {
-    if (m_activated) {
-        return;
-    }
-    m_activated = true;
-    Edit5->setFocus(Qt::OtherFocusReason);
-    if (!take_command_line()) {
-        return;
-    }
-    if (probe::analyse_file(command_line_path, *this, m_report) != probe::Outcome::accepted) {
-        show_message(platform::k_not_divx_message);
-        close();
-    }
-}
-
-bool TForm1::take_command_line()
-{
+    std::optional<std::string> first_argument;
     if (platform::argument_count() >= 1) {
-        command_line_path = platform::argument(1);
-        Open->hide();
-        return true;
+        first_argument = platform::argument(1);
     }
-    Open->show();
-    return false;
+    m_app.activate(first_argument);
 }
 
-void TForm1::OpenClick()
+void TForm1::OpenClick() { m_app.open(); }
+
+void TForm1::show_message_box(std::string_view text) { show_message(text); }
+
+std::optional<std::string> TForm1::choose_file()
 {
-    Edit5->setFocus(Qt::OtherFocusReason);
     if (!OpenDialog1.execute()) {
-        return;
+        return std::nullopt;
     }
-    analyse_chosen_file(OpenDialog1.file_name());
+    return OpenDialog1.file_name();
 }
 
-void TForm1::analyse_chosen_file(const std::string& path)
-{
-    {
-        platform::UnsharedFile file;
-        if (platform::open_unshared(path, file) != platform::OpenError::none) {
-            show_message(platform::k_cannot_open_message);
-            clear_figures();
-            return;
-        }
-    }
-    if (probe::analyse_file(path, *this, m_report) != probe::Outcome::accepted) {
-        show_message(platform::k_not_divx_message);
-        clear_figures();
-    }
-}
+void TForm1::start_dialog_at(const std::string& path) { OpenDialog1.set_file_name(path); }
 
-void TForm1::clear_figures()
-{
-    // The texts stay: the fields go on showing the last accepted file.
-    m_report.video_megabytes = 0.0F;
-    m_report.audio_megabytes = 0.0F;
-    m_report.average_rate = 0;
-}
+void TForm1::show_open_button(bool shown) { Open->setVisible(shown); }
+
+void TForm1::focus_name_field() { Edit5->setFocus(Qt::OtherFocusReason); }
+
+void TForm1::close_window() { close(); }
 
 void TForm1::InfoClick()
 {
@@ -288,25 +287,13 @@ void TForm1::SpeedButton1Click() { show_modal(*Form3); }
 
 void TForm1::SpeedButton2Click()
 {
-    char scratch[200];
-    std::snprintf(scratch, sizeof scratch, "%.1f megabytes",
-                  static_cast<double>(m_report.video_megabytes));
-    Form4->Edit1->setText(QString::fromUtf8(scratch));
-    std::snprintf(scratch, sizeof scratch, "%.1f megabytes",
-                  static_cast<double>(m_report.audio_megabytes));
-    Form4->Edit2->setText(QString::fromUtf8(scratch));
-    Form4->Edit3->setText(QString::fromStdString(m_report.converter_text));
-    Form4->Edit4->setText(QString::number(m_report.average_rate));
-    for (QLineEdit* figure : {Form4->Edit1, Form4->Edit2, Form4->Edit3, Form4->Edit4}) {
-        figure->setCursorPosition(0);
-    }
+    Form4->show_report(report());
     show_modal(*Form4);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)
 {
-    // Only a run that can open files takes them: a command-line run shows its one file.
-    if (!Open->isHidden() && dropped_file(event->mimeData())) {
+    if (m_app.takes_drops() && dropped_file(event->mimeData())) {
         event->acceptProposedAction();
     }
 }
@@ -314,28 +301,25 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event)
 void TForm1::dropEvent(QDropEvent* event)
 {
     const std::optional<std::string> path = dropped_file(event->mimeData());
-    if (Open->isHidden() || !path) {
+    if (!m_app.takes_drops() || !path) {
         event->ignore();
         return;
     }
     event->acceptProposedAction();
-    Edit5->setFocus(Qt::OtherFocusReason);
-    // The dialog then starts at the dropped file, as at one chosen in it.
-    OpenDialog1.set_file_name(*path);
-    analyse_chosen_file(*path);
+    m_app.drop(*path);
 }
 
-void TForm1::Edit1KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
-void TForm1::Edit2KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
-void TForm1::Edit3KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
-void TForm1::Edit4KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
-void TForm1::Edit5KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
-void TForm1::Edit6KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
-void TForm1::Edit7KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
-void TForm1::Edit8KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
-void TForm1::Edit9KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
-void TForm1::Edit10KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
-void TForm1::Edit11KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
-void TForm1::Edit12KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
+void TForm1::Edit1KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
+void TForm1::Edit2KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
+void TForm1::Edit3KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
+void TForm1::Edit4KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
+void TForm1::Edit5KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
+void TForm1::Edit6KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
+void TForm1::Edit7KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
+void TForm1::Edit8KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
+void TForm1::Edit9KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
+void TForm1::Edit10KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
+void TForm1::Edit11KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
+void TForm1::Edit12KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
 
 } // namespace vexlor::ui

@@ -1,9 +1,11 @@
 // The main window: the column of read-only fields that an analysis fills, the Info, History,
 // Open and More buttons, and the two ways a file reaches the analysis: the first command-line
-// argument and the Open button.
+// argument and the Open button (or a file dropped on the window). What happens to a file is
+// decided by app::MainWindow; this window shows its answers.
 #pragma once
 
-#include "platform/open_dialog.hpp"
+#include "app/main_window.hpp"
+#include "platform/qt/open_dialog.hpp"
 #include "probe/analysis.hpp"
 #include "ui/controls.hpp"
 
@@ -11,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,7 +25,7 @@ class QToolButton;
 
 namespace vexlor::ui {
 
-class TForm1 : public QWidget, public probe::FieldSink {
+class TForm1 : public QWidget, private app::MainWindowView {
 public:
     TForm1();
 
@@ -65,9 +68,6 @@ public:
     QLabel* Label16;
     platform::OpenFileDialog OpenDialog1;
 
-    // The first command-line argument once take_command_line has taken it; any length.
-    std::string command_line_path;
-
     // The desktop services the handlers use, replaceable so that tests never wait on a modal
     // loop: the message box, and the modal display of a secondary window.
     std::function<void(std::string_view text)> show_message;
@@ -75,7 +75,6 @@ public:
 
     // Runs once per run of the program: later activations do nothing.
     void FormActivate();
-    bool take_command_line();
     void OpenClick();
     void InfoClick();
     void SpeedButton1Click();
@@ -97,9 +96,10 @@ public:
     [[nodiscard]] EditField* field(int number) const;
 
     // The values of the last accepted file, as the More info window shows them.
-    [[nodiscard]] const probe::Report& report() const { return m_report; }
+    [[nodiscard]] const probe::Report& report() const { return m_app.report(); }
 
-    void set_field(probe::Field field, std::string_view text) override;
+    // The first command-line argument once the first activation has taken it; any length.
+    [[nodiscard]] const std::string& command_line_path() const { return m_app.command_line_path(); }
 
 protected:
     bool event(QEvent* event) override;
@@ -111,22 +111,21 @@ protected:
 
 private:
     void build_controls();
-    // The open test and the analysis of a file the user picked, with their messages.
-    void analyse_chosen_file(const std::string& path);
-    void clear_figures();
+
+    void set_field(probe::Field field, std::string_view text) override;
+    void show_message_box(std::string_view text) override;
+    std::optional<std::string> choose_file() override;
+    void start_dialog_at(const std::string& path) override;
+    void show_open_button(bool shown) override;
+    void focus_name_field() override;
+    void close_window() override;
 
     std::array<EditField*, probe::k_field_count> m_fields{};
-    probe::Report m_report;
-    bool m_activated = false;
+    app::MainWindow m_app{*this};
     bool m_painted = false;
     bool m_placed = false;
 };
 
 extern TForm1* Form1;
-
-// Closes `form` when the Escape key is down as of the key event being handled. Every window's
-// key handlers run it, so Escape, or any character typed while Escape is held, closes the
-// window whose control has the focus.
-void close_on_escape(QWidget* form);
 
 } // namespace vexlor::ui

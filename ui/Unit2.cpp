@@ -1,9 +1,14 @@
 #include "ui/Unit2.hpp"
 
-#include "ui/Unit1.hpp"
+#include "app/texts.hpp"
 
 #include <QRect>
 #include <QTextCursor>
+
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace vexlor::ui {
 
@@ -11,10 +16,9 @@ TForm2* Form2 = nullptr;
 
 namespace {
 
-// One entry per line; the memo wraps the long ones. Several lines end in a blank on purpose:
-// copied out, they join into sentences.
-constexpr const char* k_about_lines[] = {
-    "\"Vexlor [0.15]\" is ",
+// One entry per line, after the first, which quotes the main window's caption; the memo wraps
+// the long ones. Several lines end in a blank on purpose: copied out, they join into sentences.
+constexpr std::string_view k_about_lines_after_caption[] = {
     "a free",
     "program. This program shows U info",
     "about Divx file. U can use it with ",
@@ -26,13 +30,18 @@ constexpr const char* k_about_lines[] = {
     "",
     "[23.III.2002]",
 };
-static_assert(std::size(k_about_lines) == 11, "the about text has eleven lines");
+static_assert(std::size(k_about_lines_after_caption) == 10, "the about text has eleven lines");
 
 } // namespace
 
 TForm2::TForm2() : ModalForm(QStringLiteral("Info"), QRect(217, 228, 269, 262))
 {
-    Memo1 = make_memo(this, QRect(40, 8, 177, 161), k_about_lines, false);
+    // Quoted from the caption, so that the version shown is the program's own.
+    const std::string caption_line = "\"" + app::main_window_caption() + "\" is ";
+    std::vector<std::string_view> about{caption_line};
+    about.insert(about.end(), std::begin(k_about_lines_after_caption),
+                 std::end(k_about_lines_after_caption));
+    Memo1 = make_memo(this, QRect(40, 8, 177, 161), about, false);
     QTextCursor all(Memo1->document());
     all.select(QTextCursor::Document);
     QTextBlockFormat centred;
@@ -61,6 +70,6 @@ TForm2::TForm2() : ModalForm(QStringLiteral("Info"), QRect(217, 228, 269, 262))
     set_first_control(Memo1);
 }
 
-void TForm2::Memo1KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
+void TForm2::Memo1KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
 
 } // namespace vexlor::ui

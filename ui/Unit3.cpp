@@ -1,9 +1,9 @@
 #include "ui/Unit3.hpp"
 
-#include "ui/Unit1.hpp"
-
 #include <QKeyEvent>
 #include <QRect>
+
+#include <string_view>
 
 namespace vexlor::ui {
 
@@ -11,10 +11,10 @@ TForm3* Form3 = nullptr;
 
 namespace {
 
-constexpr const char* k_rule = "----------------------------";
-static_assert(std::char_traits<char>::length(k_rule) == 28);
+constexpr std::string_view k_rule = "----------------------------";
+static_assert(k_rule.size() == 28);
 
-constexpr const char* k_history_lines[] = {
+constexpr std::string_view k_history_lines[] = {
     "[v 0.15] (23.III.2002)",
     "Add new Video codecs (not DivX)",
     k_rule,
@@ -54,9 +54,9 @@ TForm3::TForm3() : ModalForm(QStringLiteral("History"), QRect(353, 202, 206, 186
     set_first_control(Memo1);
 }
 
-void TForm3::FormKeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
+void TForm3::FormKeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
 
-void TForm3::Memo1KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
+void TForm3::Memo1KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
 
 void TForm3::keyPressEvent(QKeyEvent* event)
 {

@@ -1,9 +1,11 @@
 #include "ui/Unit4.hpp"
 
-#include "ui/Unit1.hpp"
+#include "app/more_info.hpp"
 
 #include <QLabel>
 #include <QRect>
+
+#include <utility>
 
 namespace vexlor::ui {
 
@@ -43,9 +45,25 @@ TForm4::TForm4() : ModalForm(QStringLiteral("More info"), QRect(204, 326, 169, 1
     set_first_control(Edit1);
 }
 
-void TForm4::Edit1KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
-void TForm4::Edit2KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
-void TForm4::Edit3KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
-void TForm4::Edit4KeyPress(QWidget* /*sender*/, QChar& /*key*/) { close_on_escape(this); }
+void TForm4::show_report(const probe::Report& report)
+{
+    const app::MoreTexts texts = app::more_texts(report);
+    const std::pair<EditField*, const std::string&> fields[] = {
+        {Edit1, texts.video_length},
+        {Edit2, texts.audio_length},
+        {Edit3, texts.converter},
+        {Edit4, texts.rate},
+    };
+    for (const auto& [field, text] : fields) {
+        field->setText(QString::fromStdString(text));
+        // A long converter text shows its start.
+        field->setCursorPosition(0);
+    }
+}
+
+void TForm4::Edit1KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
+void TForm4::Edit2KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
+void TForm4::Edit3KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
+void TForm4::Edit4KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
 
 } // namespace vexlor::ui

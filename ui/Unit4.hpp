@@ -1,6 +1,7 @@
 // The More info window: rough figures of the last analysed file and the program that wrote it.
 #pragma once
 
+#include "probe/analysis.hpp"
 #include "ui/controls.hpp"
 
 class QLabel;
@@ -21,6 +22,10 @@ public:
     EditField* Edit3;
     QLabel* Label5;
     EditField* Edit4;
+
+    // Puts the figures and the converter text of `report` into the four fields, as More shows
+    // them; showing the window is left to the caller.
+    void show_report(const probe::Report& report);
 
     void Edit1KeyPress(QWidget* sender, QChar& key);
     void Edit2KeyPress(QWidget* sender, QChar& key);

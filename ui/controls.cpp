@@ -1,5 +1,8 @@
 #include "ui/controls.hpp"
 
+#include "app/escape_rule.hpp"
+#include "platform/qt/key_state.hpp"
+
 #include <QApplication>
 #include <QFont>
 #include <QKeyEvent>
@@ -33,6 +36,13 @@ QChar typed_character(const QKeyEvent& event)
 {
     const QString text = event.text();
     return text.isEmpty() ? QChar(0x1B) : text.front();
+}
+
+void close_on_escape(QWidget* form, QChar typed)
+{
+    if (app::escape_closes(typed.unicode(), platform::escape_key_down())) {
+        form->close();
+    }
 }
 
 void EditField::keyPressEvent(QKeyEvent* event)
@@ -142,7 +152,7 @@ void show_as_read_only_text(QWidget& control)
     control.setPalette(palette);
 }
 
-MemoField* make_memo(QWidget* parent, const QRect& place, std::span<const char* const> lines,
+MemoField* make_memo(QWidget* parent, const QRect& place, std::span<const std::string_view> lines,
                      bool vertical_scroll)
 {
     auto* memo = new MemoField(parent);
@@ -153,8 +163,8 @@ MemoField* make_memo(QWidget* parent, const QRect& place, std::span<const char* 
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     show_as_read_only_text(*memo);
     QStringList text;
-    for (const char* line : lines) {
-        text << QString::fromUtf8(line);
+    for (const std::string_view line : lines) {
+        text << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
     }
     memo->setPlainText(text.join(QLatin1Char('\n')));
     return memo;

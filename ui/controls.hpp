@@ -1,6 +1,6 @@
 // The pieces the four windows are built from: text controls that report typed characters to a
-// handler (the hook of every window's Escape rule), the windows' font and colours, and the
-// base of the three windows that are only ever shown modally.
+// handler, the Escape rule those handlers run, the windows' font and colours, and the base of
+// the three windows that are only ever shown modally.
 #pragma once
 
 #include <QDialog>
@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <span>
+#include <string_view>
 
 class QKeyEvent;
 class QLabel;
@@ -27,6 +28,11 @@ bool types_character(const QKeyEvent& event);
 
 // The character a key press types; Escape where the platform gives no text for it.
 QChar typed_character(const QKeyEvent& event);
+
+// Closes `form` when the Escape rule says so for the character `typed`, with the Escape key's
+// state as of the key event being handled. Every window's key handlers run it, so Escape, or
+// any character typed while Escape is held, closes the window whose control has the focus.
+void close_on_escape(QWidget* form, QChar typed);
 
 // A one-line text control whose typed characters go to `on_key_press` first.
 class EditField : public QLineEdit {
@@ -89,7 +95,7 @@ void show_as_read_only_text(QWidget& control);
 
 // A read-only memo at `place` showing `lines`, one entry per line, on the button-face colour;
 // `vertical_scroll` keeps a vertical scroll bar, the horizontal one is never shown.
-MemoField* make_memo(QWidget* parent, const QRect& place, std::span<const char* const> lines,
+MemoField* make_memo(QWidget* parent, const QRect& place, std::span<const std::string_view> lines,
                      bool vertical_scroll);
 
 // Sets `widget`'s text colour, leaving the rest of its font and palette as they are.

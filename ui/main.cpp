@@ -1,8 +1,8 @@
 // vexlor: the desktop program. Shows what one AVI file holds, the file given as the first
 // argument or chosen with Open.
-#include "platform/command_line.hpp"
-#include "platform/key_state.hpp"
-#include "platform/message_box.hpp"
+#include "platform/qt/command_line.hpp"
+#include "platform/qt/key_state.hpp"
+#include "platform/qt/message_box.hpp"
 #include "ui/Unit1.hpp"
 #include "ui/forms.hpp"
 

@@ -2,8 +2,8 @@
 // the modal display replaced by recorders, so that no test waits on a modal loop.
 #pragma once
 
-#include "platform/command_line.hpp"
-#include "platform/key_state.hpp"
+#include "platform/qt/command_line.hpp"
+#include "platform/qt/key_state.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "ui/Unit1.hpp"
 #include "ui/Unit2.hpp"

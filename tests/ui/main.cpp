@@ -1,6 +1,6 @@
 // Runs the window tests in one application, as the program runs its windows. An optional first
 // argument names the one test class to run; the rest go to Qt Test.
-#include "platform/key_state.hpp"
+#include "platform/qt/key_state.hpp"
 
 #include <QApplication>
 #include <QTest>

@@ -3,7 +3,7 @@
 // file's fields kept and zero More figures, or in a whole new set of fields; never in a wait, a
 // crash or a mixture of two files.
 #include "forms_fixture.hpp"
-#include "platform/message_box.hpp"
+#include "app/texts.hpp"
 #include "tests/support/holder_process.hpp"
 #include "tests/support/unix_socket.hpp"
 
@@ -170,8 +170,8 @@ private slots:
         QTest::addColumn<QString>("name_text"); // the Name field of an accepted file
         QTest::addColumn<QString>("size_text"); // its File size field
 
-        const QString cannot_open = text_of(platform::k_cannot_open_message);
-        const QString not_divx = text_of(platform::k_not_divx_message);
+        const QString cannot_open = text_of(app::k_cannot_open_message);
+        const QString not_divx = text_of(app::k_not_divx_message);
         const auto refused = [&](const char* row, Kind kind, const QString& message,
                                  const QByteArray& name = {}, qint64 size = 0) {
             QTest::newRow(row) << kind << name << size << message << QString() << QString();
@@ -281,8 +281,8 @@ private slots:
                                         QStringLiteral("0 mB"));
         forms.open(other_path);
         const QStringList other_fields = FormsFixture::field_texts();
-        const std::string cannot_open(platform::k_cannot_open_message);
-        const std::string not_divx(platform::k_not_divx_message);
+        const std::string cannot_open(app::k_cannot_open_message);
+        const std::string not_divx(app::k_not_divx_message);
 
         int shown = 0;
         int in_use = 0;

@@ -147,7 +147,7 @@ private slots:
         Form1->FormActivate();
 
         QVERIFY(Form1->Open->isHidden());
-        QCOMPARE(Form1->command_line_path, first);
+        QCOMPARE(Form1->command_line_path(), first);
         if (accepted) {
             QCOMPARE(FormsFixture::field_texts(),
                      test::worked_example_fields(name_text(path), folder_text(path)));

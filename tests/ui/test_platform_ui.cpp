@@ -1,9 +1,10 @@
 // The window half of the platform: the message box, the Escape key state, the open-file dialog
 // and the kept command line.
-#include "platform/command_line.hpp"
-#include "platform/key_state.hpp"
-#include "platform/message_box.hpp"
-#include "platform/open_dialog.hpp"
+#include "app/texts.hpp"
+#include "platform/qt/command_line.hpp"
+#include "platform/qt/key_state.hpp"
+#include "platform/qt/message_box.hpp"
+#include "platform/qt/open_dialog.hpp"
 #include "tests/support/temp_dir.hpp"
 
 #include <QFile>
@@ -42,9 +43,9 @@ private slots:
     void messageBox_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::newRow("refused file") << QString::fromUtf8(platform::k_not_divx_message.data());
+        QTest::newRow("refused file") << QString::fromUtf8(app::k_not_divx_message.data());
         QTest::newRow("file that cannot be opened")
-            << QString::fromUtf8(platform::k_cannot_open_message.data());
+            << QString::fromUtf8(app::k_cannot_open_message.data());
         QTest::newRow("markup is shown as typed") << QStringLiteral("<b>movie</b>.avi");
     }
 

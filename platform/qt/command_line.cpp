@@ -1,4 +1,4 @@
-#include "platform/command_line.hpp"
+#include "platform/qt/command_line.hpp"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "platform/message_box.hpp"
+#include "platform/qt/message_box.hpp"
 
 #include <QMessageBox>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "platform/key_state.hpp"
+#include "platform/qt/key_state.hpp"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "platform/open_dialog.hpp"
+#include "platform/qt/open_dialog.hpp"
 
 #include <QCoreApplication>
 #include <QFile>

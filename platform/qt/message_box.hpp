@@ -9,9 +9,6 @@ class QMessageBox;
 
 namespace vexlor::platform {
 
-inline constexpr std::string_view k_not_divx_message = "Sorry, it's not Divx;-)";
-inline constexpr std::string_view k_cannot_open_message = "Sorry, I can't open file";
-
 // The box as show_message shows it, not yet shown. `text` is UTF-8 and shown as it stands: never
 // read as markup, so a file name with angle brackets in a future message stays readable.
 std::unique_ptr<QMessageBox> make_message_box(std::string_view text);

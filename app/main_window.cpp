@@ -1,0 +1,87 @@
+#include "app/main_window.hpp"
+
+#include "app/texts.hpp"
+#include "platform/file_routines.hpp"
+
+namespace vexlor::app {
+
+namespace {
+
+// The open test of a chosen file: readable, and held open by no other program. The file is
+// closed again before the analysis opens it.
+bool opens_unshared(const std::string& path)
+{
+    platform::UnsharedFile file;
+    return platform::open_unshared(path, file) == platform::OpenError::none;
+}
+
+} // namespace
+
+void MainWindow::activate(const std::optional<std::string>& first_argument)
+{
+    if (m_activated) {
+        return;
+    }
+    m_activated = true;
+    m_view.focus_name_field();
+    if (!take_command_line(first_argument)) {
+        return;
+    }
+    // No open test on this path: every refusal of the command-line file, one that cannot be
+    // opened included, is reported as not DivX.
+    if (probe::analyse_file(m_command_line_path, m_view, m_report) != probe::Outcome::accepted) {
+        m_view.show_message_box(k_not_divx_message);
+        m_view.close_window();
+    }
+}
+
+bool MainWindow::take_command_line(const std::optional<std::string>& first_argument)
+{
+    if (first_argument) {
+        m_command_line_path = *first_argument;
+        m_open_shown = false;
+        m_view.show_open_button(false);
+        return true;
+    }
+    m_open_shown = true;
+    m_view.show_open_button(true);
+    return false;
+}
+
+void MainWindow::open()
+{
+    m_view.focus_name_field();
+    const std::optional<std::string> chosen = m_view.choose_file();
+    if (chosen) {
+        try_file(*chosen);
+    }
+}
+
+void MainWindow::drop(const std::string& path)
+{
+    m_view.focus_name_field();
+    m_view.start_dialog_at(path);
+    try_file(path);
+}
+
+void MainWindow::try_file(const std::string& path)
+{
+    if (!opens_unshared(path)) {
+        refuse(k_cannot_open_message);
+        return;
+    }
+    if (probe::analyse_file(path, m_view, m_report) != probe::Outcome::accepted) {
+        refuse(k_not_divx_message);
+    }
+}
+
+void MainWindow::refuse(std::string_view message)
+{
+    m_view.show_message_box(message);
+    // The texts stay: the fields go on showing the last accepted file.
+    m_report.video_megabytes = 0.0F;
+    m_report.audio_megabytes = 0.0F;
+    m_report.average_rate = 0;
+}
+
+} // namespace vexlor::app

@@ -1,0 +1,87 @@
+// What the main window decides: start-up with or without a file, Open and dropped files with
+// their messages, and the figures kept for More info. A view (a Qt widget, a Win32 window)
+// implements MainWindowView, hands its events to a MainWindow and draws what it is told.
+#pragma once
+
+#include "probe/analysis.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vexlor::app {
+
+// What the main window's view provides. The field texts arrive through set_field: UTF-8, except
+// the name and the folder, which are the path's own bytes in the file system's encoding.
+class MainWindowView : public probe::FieldSink {
+public:
+    // A message box of its own, tied to no window: caption "Info", an OK button, no icon.
+    // Returns once the user has dismissed it.
+    virtual void show_message_box(std::string_view text) = 0;
+
+    // Runs the open-file dialog, which starts at the file it last chose or was given by
+    // start_dialog_at. Returns the chosen path as the file system spells it, or nothing when the
+    // user cancelled, which leaves the dialog's file as it was.
+    virtual std::optional<std::string> choose_file() = 0;
+    virtual void start_dialog_at(const std::string& path) = 0;
+
+    virtual void show_open_button(bool shown) = 0;
+    virtual void focus_name_field() = 0;
+
+    // Closes the main window, which ends the program.
+    virtual void close_window() = 0;
+
+protected:
+    ~MainWindowView() = default;
+};
+
+class MainWindow {
+public:
+    // `view` must outlive the MainWindow; nothing is asked of it until the first event.
+    explicit MainWindow(MainWindowView& view) : m_view(view) {}
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    // The window became the active one. Only the first activation of a run does anything: the
+    // focus goes to the Name field and the command line is taken; a file given there is analysed
+    // at once, and if it is refused the user is told it is not DivX and the window closes.
+    // `first_argument` is the first argument after the program's own path, or nothing when
+    // there is none.
+    void activate(const std::optional<std::string>& first_argument);
+
+    // The Open button: runs the dialog and tries the chosen file. A cancel changes nothing.
+    void open();
+
+    // Whether a file dropped on the window is taken: only while Open is shown, as a run started
+    // on a file shows that file alone.
+    [[nodiscard]] bool takes_drops() const { return m_open_shown; }
+
+    // A file dropped on the window, tried as one chosen with Open; the dialog then starts at it.
+    void drop(const std::string& path);
+
+    // The values of the last accepted file, with the figures at 0 after a failed Open; what the
+    // More info window shows.
+    [[nodiscard]] const probe::Report& report() const { return m_report; }
+
+    // The first command-line argument once the first activation has taken it; any length.
+    [[nodiscard]] const std::string& command_line_path() const { return m_command_line_path; }
+
+private:
+    // With a first argument, keeps it as the command-line path, hides Open for the rest of the
+    // run and returns true. Without one, shows Open and returns false.
+    bool take_command_line(const std::optional<std::string>& first_argument);
+
+    // The open test with no sharing, then the analysis. Either refusal leaves the fields and the
+    // converter text of the last accepted file and sets the three figures to 0.
+    void try_file(const std::string& path);
+    void refuse(std::string_view message);
+
+    MainWindowView& m_view;
+    probe::Report m_report;
+    std::string m_command_line_path;
+    bool m_activated = false;
+    // As the window is stored: Open shows until the command line is taken.
+    bool m_open_shown = true;
+};
+
+} // namespace vexlor::app
