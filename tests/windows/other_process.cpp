@@ -8,7 +8,7 @@
 //               until standard input ends.
 #include "platform/wide_text.hpp"
 
-#include <cstdio>
+#include <cstring>
 #include <string>
 #include <windows.h>
 
@@ -19,8 +19,9 @@ namespace {
 
 void say(const char* text)
 {
-    std::fputs(text, stdout);
-    std::fflush(stdout);
+    DWORD written = 0;
+    (void)::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), text,
+                      static_cast<DWORD>(std::strlen(text)), &written, nullptr);
 }
 
 void wait_for_end_of_input()

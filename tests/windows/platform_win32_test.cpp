@@ -202,15 +202,17 @@ TEST(OpenUnshared, ReadsTheStartAndTheTrueSizeOfALargeSparseFile)
     const TempDir dir;
     const std::string path = utf8(dir / "big.avi");
     write_file(path, 5ULL << 30);
-    UnsharedFile file;
-    ASSERT_EQ(open_unshared(path, file), OpenError::none);
-    EXPECT_EQ(file.size(), 5LL << 30);
-    std::array<std::uint8_t, 4> start{};
-    EXPECT_EQ(file.read_start(start.data(), start.size()), 4U);
-    EXPECT_EQ(std::string(start.begin(), start.end()), "RIFF");
-    // A second read starts at the start again.
-    EXPECT_EQ(file.read_start(start.data(), start.size()), 4U);
-    EXPECT_EQ(std::string(start.begin(), start.end()), "RIFF");
+    {
+        UnsharedFile file;
+        ASSERT_EQ(open_unshared(path, file), OpenError::none);
+        EXPECT_EQ(file.size(), 5LL << 30);
+        std::array<std::uint8_t, 4> start{};
+        EXPECT_EQ(file.read_start(start.data(), start.size()), 4U);
+        EXPECT_EQ(std::string(start.begin(), start.end()), "RIFF");
+        // A second read starts at the start again.
+        EXPECT_EQ(file.read_start(start.data(), start.size()), 4U);
+        EXPECT_EQ(std::string(start.begin(), start.end()), "RIFF");
+    }
 
     const vexlor::cli::FileResult result = vexlor::cli::analyse_path(path);
     EXPECT_EQ(result.field(vexlor::probe::Field::file_size), "5120 mB");
@@ -364,8 +366,10 @@ TEST(LongPaths, AFileDeeperThanMaxPathIsWalkedReadAndItsSubtitleFound)
     write_file(path, 734'003'200);
     write_file(folder + "\\Movie.txt", 0);
 
-    UnsharedFile file;
-    EXPECT_EQ(open_unshared(path, file), OpenError::none);
+    {
+        UnsharedFile file;
+        EXPECT_EQ(open_unshared(path, file), OpenError::none);
+    }
     const vexlor::cli::FileResult result = vexlor::cli::analyse_path(path);
     ASSERT_EQ(result.outcome, vexlor::probe::Outcome::accepted);
     EXPECT_EQ(result.field(vexlor::probe::Field::folder), folder + "\\");
