@@ -99,8 +99,8 @@ void write_text(Stream stream, std::string_view text)
             --part;
         }
         DWORD written = 0;
-        if (!::WriteConsoleW(handle_of(stream), wide.data() + done, static_cast<DWORD>(part), &written,
-                             nullptr) ||
+        if (!::WriteConsoleW(handle_of(stream), wide.data() + done, static_cast<DWORD>(part),
+                             &written, nullptr) ||
             written == 0) {
             return;
         }

@@ -60,8 +60,8 @@ bool names_a_device(std::string_view path)
         }
         return text;
     }();
-    constexpr std::array<std::string_view, 6> k_plain = {"CON", "PRN", "AUX", "NUL", "CONIN$",
-                                                         "CONOUT$"};
+    constexpr std::array<std::string_view, 6> k_plain = {"CON", "PRN",    "AUX",
+                                                         "NUL", "CONIN$", "CONOUT$"};
     for (const std::string_view device : k_plain) {
         if (upper == device) {
             return true;
@@ -81,12 +81,12 @@ OpenError open_refusal(const std::wstring& path, std::string_view given, DWORD e
             return OpenError::not_regular_file;
         }
     }
-    const OpenError refusal = win32::error_from_win32(error);
-    // A device that is absent or will not open (CON without a console) is still no file.
-    if (refusal == OpenError::other && names_a_device(given)) {
+    // A device that is absent or will not open (LPT1 with no port, CON without a console) is
+    // still no file.
+    if (names_a_device(given)) {
         return OpenError::not_regular_file;
     }
-    return refusal;
+    return win32::error_from_win32(error);
 }
 
 } // namespace

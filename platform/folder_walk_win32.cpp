@@ -71,10 +71,10 @@ bool FolderWalk::enter(const std::string& path, FoundFile& found)
     };
 
     // Opened only to learn which folder this is; others may go on using it meanwhile.
-    const win32::Handle folder(::CreateFileW(
-        system_path(path).c_str(), FILE_READ_ATTRIBUTES,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-        FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const win32::Handle folder(::CreateFileW(system_path(path).c_str(), FILE_READ_ATTRIBUTES,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                                             nullptr));
     if (!folder.valid()) {
         return refuse(::GetLastError());
     }

@@ -11,14 +11,13 @@ LinkTarget link_target(const std::wstring& path)
     // Opening follows the link to its end; the handle is only asked what it is.
     const Handle target(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                                      nullptr));
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
     if (!target.valid() || !::GetFileInformationByHandle(target.get(), &info)) {
         return LinkTarget::missing;
     }
     return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? LinkTarget::folder
-                                                                     : LinkTarget::file;
+                                                                   : LinkTarget::file;
 }
 
 std::string_view separator_after(std::string_view folder)
@@ -41,8 +40,8 @@ std::string name_key(std::string_view name)
     // case; ASCII then goes back to lower case, so plain names keep the same key everywhere.
     const auto length = static_cast<int>(wide.size());
     std::wstring upper(wide.size(), L'\0');
-    if (::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.c_str(), length,
-                        upper.data(), length, nullptr, nullptr, 0) != length) {
+    if (::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.c_str(), length, upper.data(),
+                        length, nullptr, nullptr, 0) != length) {
         return ascii_lower(name);
     }
     return ascii_lower(utf8_from_wide(upper));

@@ -47,7 +47,9 @@ void append_wide(std::wstring& out, char32_t code)
 // code points past U+10FFFF are not.
 std::pair<char32_t, std::size_t> decode_at(std::string_view text, std::size_t at)
 {
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[at + i]); };
+    const auto byte = [&](std::size_t i) {
+        return static_cast<std::uint8_t>(text[at + i]);
+    };
     const std::uint8_t lead = byte(0);
     std::size_t length = 0;
     char32_t code = 0;
@@ -121,9 +123,9 @@ std::wstring system_path(std::string_view path)
     if (already_long) {
         return wide;
     }
-    const bool absolute = (wide.size() >= 3 && wide[1] == L':' &&
-                           (wide[2] == L'\\' || wide[2] == L'/')) ||
-                          wide.starts_with(L"\\\\");
+    const bool absolute =
+        (wide.size() >= 3 && wide[1] == L':' && (wide[2] == L'\\' || wide[2] == L'/')) ||
+        wide.starts_with(L"\\\\");
     if (absolute && wide.size() < MAX_PATH) {
         return wide;
     }

@@ -9,6 +9,7 @@ packages=(
     xvfb xauth xfonts-base fonts-dejavu-core xdotool x11-utils imagemagick desktop-file-utils
     strace util-linux time
     clang libclang-rt-14-dev
+    g++-mingw-w64-x86-64-posix googletest wine wine64
 )
 
 missing=()

@@ -18,9 +18,6 @@ create)
     mkdir -p "$(dirname "$WINEPREFIX")"
     start=$(date +%s%N)
     wineboot -i >/dev/null 2>&1
-    # The first program started links the serial ports into dosdevices; done here, so that the
-    # tests find a settled prefix.
-    wine cmd /c exit >/dev/null 2>&1 || true
     # Until the server has written the registry, the prefix is not settled.
     wineserver -w
     tenths=$((($(date +%s%N) - start) / 100000000))

@@ -13,9 +13,13 @@ import argparse
 import hashlib
 import json
 import os
+import pty
+import select
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
@@ -85,6 +89,9 @@ def write_tree(root):
     os.makedirs(os.path.join(root, "empty folder"))
     # A link back up the tree: followed on both, never into a folder being walked.
     os.symlink("..", os.path.join(root, "films/series/up"))
+    # Neither is read nor waited on.
+    os.mkfifo(os.path.join(root, "films/series/fifo.avi"))
+    os.symlink("/dev/zero", os.path.join(root, "films/zero.avi"))
 
 
 def tree_state(root):
@@ -104,10 +111,12 @@ def tree_state(root):
 
 
 def prefix_state():
-    """The Wine prefix, less the registry files that Wine itself keeps writing."""
+    """The Wine prefix, less what Wine itself keeps there: its registry files, and the links in
+    dosdevices, one of which Wine makes the first time a program opens a device such as COM1."""
     prefix = os.environ["WINEPREFIX"]
     state = tree_state(prefix)
-    return {path: entry for path, entry in state.items() if not path.endswith(".reg")}
+    return {path: entry for path, entry in state.items()
+            if not path.endswith(".reg") and path.split(os.sep)[0] != "dosdevices"}
 
 
 class OtherProcess:
@@ -206,6 +215,35 @@ class BothBuilds(unittest.TestCase):
         self.assertEqual(emoji["subtitles"], "yes")
         self.assertTrue(emoji["all_in_one"].startswith(f"| {EMOJI}.avi, 0 mB, subtitles |"))
 
+    def test_a_console_shows_names_in_any_script(self):
+        # On a terminal, Wine gives the program a console, which it writes in wide characters.
+        pid, terminal = pty.fork()
+        if pid == 0:
+            os.chdir(self.root)
+            os.execv(ARGS.wine, [ARGS.wine, ARGS.exe, f"films\\{CYRILLIC}.avi"])
+        # Wine's console host may keep the terminal open after the program has ended, so the
+        # reading stops once the program is over and the terminal has gone quiet.
+        shown = b""
+        ended = False
+        deadline = time.monotonic() + TIMEOUT
+        while time.monotonic() < deadline:
+            if select.select([terminal], [], [], 0.5)[0]:
+                try:
+                    data = os.read(terminal, 4096)
+                except OSError:
+                    data = b""
+                shown += data
+                if data:
+                    continue
+            if ended:
+                break
+            ended = os.waitpid(pid, os.WNOHANG)[0] == pid
+        if not ended:
+            os.kill(pid, signal.SIGKILL)
+            os.waitpid(pid, 0)
+        os.close(terminal)
+        self.assertIn(f"Name:          {CYRILLIC}.avi", shown.decode("utf-8", "replace"))
+
     def test_a_sparse_file_of_five_gibibytes(self):
         code, out, _ = run_windows(["--json", "big\\five.avi"], self.root)
         self.assertEqual(code, 0)
@@ -228,13 +266,14 @@ class BothBuilds(unittest.TestCase):
         server = OtherProcess("pipe", "vexlor-end-to-end", b"ready")
         try:
             code, out, _ = run_windows(
-                ["--json", "NUL", "CON", "nul.avi", "\\\\.\\pipe\\vexlor-end-to-end",
-                 "\\\\.\\pipe\\vexlor-end-to-end"], self.root, stdin=subprocess.DEVNULL)
+                ["--json", "NUL", "CON", "nul.avi", "COM1", "LPT1", "AUX", "PRN",
+                 "\\\\.\\pipe\\vexlor-end-to-end", "\\\\.\\pipe\\vexlor-end-to-end"],
+                self.root, stdin=subprocess.DEVNULL)
         finally:
             server.close()
         self.assertEqual(code, 1)
         self.assertEqual([line["error"] for line in json_lines(out)],
-                         ["not a regular file"] * 5)
+                         ["not a regular file"] * 9)
 
     def test_a_path_longer_than_max_path(self):
         folder = self.root

@@ -49,9 +49,9 @@ int main()
 
     if (action == L"pipe") {
         const std::wstring name = L"\\\\.\\pipe\\" + target;
-        const HANDLE pipe = ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX,
-                                               PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0,
-                                               nullptr);
+        const HANDLE pipe =
+            ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                               4096, 4096, 0, nullptr);
         if (pipe == INVALID_HANDLE_VALUE) {
             say("failed\n");
             return 1;
@@ -62,11 +62,12 @@ int main()
         return 0;
     }
 
-    const std::wstring path = vexlor::platform::system_path(vexlor::platform::utf8_from_wide(target));
+    const std::wstring path =
+        vexlor::platform::system_path(vexlor::platform::utf8_from_wide(target));
     if (action == L"hold") {
-        const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file =
+            ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
             say("failed\n");
             return 1;
