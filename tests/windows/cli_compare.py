@@ -186,7 +186,8 @@ class BothBuilds(unittest.TestCase):
 
     def test_relative_paths_in_every_format_and_for_every_job_count(self):
         arguments = ["films", "big", "empty folder", "films/movie.avi", "films/small.avi",
-                     "missing.avi", "films/MOVIE.TXT"]
+                     "missing.avi", "films/MOVIE.TXT", f"films/{CYRILLIC}.avi",
+                     f"films/{CJK}/{EMOJI}.avi"]
         windows_arguments = [windows_path(argument) for argument in arguments]
         paths = self.assert_same_but_paths(arguments, windows_arguments,
                                            [None, "--summary", "--json", "--csv"], [1, 3])
