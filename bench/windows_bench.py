@@ -61,8 +61,7 @@ def main():
         try:
             corpus = os.path.join(work, "corpus")
             os.makedirs(corpus)
-            batch_bench.build_collection(corpus, args.files)
-            one = os.path.join(corpus, "f00", "v000.avi")
+            one = batch_bench.build_collection(corpus, args.files)[0]
             runs = [
                 ("one file", [linux, "--json", one],
                  [WINE_RUN, exe, "--json", windows_path(one)]),

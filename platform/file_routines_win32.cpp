@@ -146,15 +146,10 @@ OpenError open_unshared(const std::string& path, UnsharedFile& file)
     if (::GetFileType(handle.get()) != FILE_TYPE_DISK) {
         return OpenError::not_regular_file;
     }
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(handle.get(), &info) ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        // A volume or a disk opened as a whole has no file information.
-        return OpenError::not_regular_file;
-    }
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(handle.get(), &size)) {
-        return win32::error_from_win32(::GetLastError());
+        // A volume or a whole disk opened as such is of the disk type but has no file size.
+        return OpenError::not_regular_file;
     }
     file = UnsharedFile{HandleToLong(handle.release()), size.QuadPart};
     return OpenError::none;
