@@ -260,8 +260,11 @@ class BothBuilds(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertEqual([line["error"] for line in json_lines(out)],
                          ["in use by another program"] * 2)
-        code, _, _ = run_windows(["--json", target], self.root)
+        # Our own threads opening the same file at once must not take each other for another
+        # program: a file refused as in use is tried again alone.
+        code, out, _ = run_windows(["--json", "-j", "4", *[target] * 40], self.root)
         self.assertEqual(code, 0)
+        self.assertEqual(len(set(out.splitlines())), 1)
 
     def test_devices_and_pipes_are_refused_at_once(self):
         server = OtherProcess("pipe", "vexlor-end-to-end", b"ready")
