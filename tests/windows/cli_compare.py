@@ -245,6 +245,35 @@ class BothBuilds(unittest.TestCase):
         os.close(terminal)
         self.assertIn(f"Name:          {CYRILLIC}.avi", shown.decode("utf-8", "replace"))
 
+    def test_a_progress_bar_on_a_console_leaves_the_results_alone(self):
+        with tempfile.TemporaryDirectory(prefix="vexlor-many-") as many:
+            for i in range(400):
+                avi_files.write_avi(os.path.join(many, f"{i:03}.avi"), 5000)
+            arguments = ["--csv", "-j", "2", windows_path(many)]
+            plain = run_windows(arguments, self.root)
+            # Standard error on a terminal, so a console; standard output to a pipe.
+            controller, terminal = pty.openpty()
+            process = subprocess.Popen([ARGS.wine, ARGS.exe, *arguments], cwd=self.root,
+                                       stdin=terminal, stdout=subprocess.PIPE, stderr=terminal)
+            os.close(terminal)
+            out = process.stdout.read()
+            process.stdout.close()
+            self.assertEqual(process.wait(timeout=TIMEOUT), plain[0])
+            shown = b""
+            while select.select([controller], [], [], 1)[0]:
+                try:
+                    data = os.read(controller, 65536)
+                except OSError:
+                    break
+                if not data:
+                    break
+                shown += data
+            os.close(controller)
+        self.assertEqual(out, plain[1])
+        self.assertIn(b"/400 files", shown)
+        # The bar is erased at the end.
+        self.assertGreater(shown.rindex(b"\r\x1b[K"), shown.rindex(b"files"), shown[-80:])
+
     def test_a_sparse_file_of_five_gibibytes(self):
         code, out, _ = run_windows(["--json", "big\\five.avi"], self.root)
         self.assertEqual(code, 0)
