@@ -1,6 +1,7 @@
 // vexlor-cli: the same report as the window, for one file or whole folder trees, as text, the
 // one-line summary, JSON Lines or CSV.
 #include "cli/batch.hpp"
+#include "cli/console.hpp"
 #include "cli/file_result.hpp"
 #include "cli/progress.hpp"
 #include "vexlor/version.hpp"
@@ -12,7 +13,6 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -54,9 +54,9 @@ struct Options {
     std::vector<std::string> paths;
 };
 
-void write_out(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void write_out(std::string_view text) { vexlor::cli::write_text(vexlor::cli::Stream::out, text); }
 
-void write_err(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+void write_err(std::string_view text) { vexlor::cli::write_text(vexlor::cli::Stream::err, text); }
 
 int usage_error(std::string_view message)
 {
@@ -182,11 +182,13 @@ private:
 
 int main(int argc, char** argv)
 {
+    vexlor::cli::set_up_streams();
+    const std::vector<std::string> args = vexlor::cli::utf8_arguments(argc, argv);
     Options options;
     const FormatOption* chosen_format = nullptr;
     bool options_ended = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
         if (options_ended || arg.size() < 2 || arg[0] != '-') {
             options.paths.emplace_back(arg);
         } else if (arg == "--") {
@@ -211,10 +213,10 @@ int main(int argc, char** argv)
         } else if (arg.starts_with("-j") || arg == "--jobs" || arg.starts_with("--jobs=")) {
             std::string_view value;
             if (arg == "-j" || arg == "--jobs") {
-                if (i + 1 == argc) {
+                if (i + 1 == args.size()) {
                     return usage_error(std::string(arg) + " needs a number of files");
                 }
-                value = argv[++i];
+                value = args[++i];
             } else {
                 value = arg.substr(arg.starts_with("-j") ? 2 : 7);
             }
@@ -236,14 +238,15 @@ int main(int argc, char** argv)
     // A collection's report is megabytes: written in large blocks, not one small block a time.
     // The buffer must outlive every write, so it lives as long as the program.
     static char output_buffer[k_output_buffer_size];
-    if (::isatty(STDOUT_FILENO) != 1) {
+    if (!vexlor::cli::is_terminal(vexlor::cli::Stream::out)) {
         std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
     }
 
     // The bar only where someone watches it; when the results themselves scroll past on the
     // same terminal, they show the progress and a bar would tear their lines.
     std::optional<vexlor::cli::PathCounter> counter;
-    if (::isatty(STDERR_FILENO) == 1 && ::isatty(STDOUT_FILENO) != 1) {
+    if (vexlor::cli::is_terminal(vexlor::cli::Stream::err) &&
+        !vexlor::cli::is_terminal(vexlor::cli::Stream::out)) {
         counter.emplace(options.paths);
     }
 

@@ -53,6 +53,7 @@ private:
         std::vector<Entry> entries;
         std::size_t next = 0;
         std::shared_ptr<const TextFileNames> text_files;
+        // Which folder it is: device and inode, or on Windows volume serial and file index.
         std::uint64_t device = 0;
         std::uint64_t inode = 0;
     };

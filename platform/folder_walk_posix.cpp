@@ -10,21 +10,6 @@
 
 namespace vexlor::platform {
 
-namespace {
-
-bool ends_with_ignoring_case(std::string_view name, std::string_view lower_suffix)
-{
-    return name.size() >= lower_suffix.size() &&
-           ascii_lower(name.substr(name.size() - lower_suffix.size())) == lower_suffix;
-}
-
-} // namespace
-
-bool has_video_extension(std::string_view name)
-{
-    return ends_with_ignoring_case(name, ".avi") || ends_with_ignoring_case(name, ".divx");
-}
-
 bool is_folder(const std::string& path)
 {
     struct stat info {};
@@ -117,7 +102,7 @@ bool FolderWalk::enter(const std::string& path, FoundFile& found)
             // A dangling link keeps its place: the analysis reports it as missing.
             frame.entries.push_back({std::string(name), false});
         } else if (text && kind == posix::EntryKind::other) {
-            text_files->push_back(ascii_lower(name));
+            text_files->push_back(name_key(name));
         }
         errno = 0;
     }

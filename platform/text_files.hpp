@@ -7,11 +7,16 @@
 
 namespace vexlor::platform {
 
-// The names, folded to ASCII lower case, of every entry in `folder` whose name ends in ".txt"
-// (in any case) and that is not a directory; links count as what they point to, and a dangling
+// The names, as name_key folds them, of every entry in `folder` whose name ends in ".txt" (in
+// any case) and that is not a directory; links count as what they point to, and a dangling
 // link counts as nothing. An empty folder text means the current directory. A folder that
 // cannot be read gives an empty list. The order is unspecified.
 std::vector<std::string> text_file_names(std::string_view folder);
+
+// `name` folded so that two names have the same key when the subtitle test takes them for the
+// same name: letters A to Z in any case on POSIX, where the file system itself tells case
+// apart; on Windows every letter, as the system compares file names.
+std::string name_key(std::string_view name);
 
 // ASCII-only lower case: bytes outside A to Z stay as they are, so UTF-8 names are untouched.
 std::string ascii_lower(std::string_view text);

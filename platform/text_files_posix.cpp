@@ -31,21 +31,7 @@ EntryKind entry_kind(int dir_fd, const dirent& entry)
 
 } // namespace posix
 
-std::string ascii_lower(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c + ('a' - 'A'));
-        }
-    }
-    return lower;
-}
-
-bool has_txt_extension(std::string_view name)
-{
-    return name.size() >= 4 && ascii_lower(name.substr(name.size() - 4)) == ".txt";
-}
+std::string name_key(std::string_view name) { return ascii_lower(name); }
 
 std::vector<std::string> text_file_names(std::string_view folder)
 {
@@ -59,7 +45,7 @@ std::vector<std::string> text_file_names(std::string_view folder)
     while (const dirent* entry = ::readdir(dir)) {
         if (has_txt_extension(entry->d_name) &&
             posix::entry_kind(dir_fd, *entry) == posix::EntryKind::other) {
-            names.push_back(ascii_lower(entry->d_name));
+            names.push_back(name_key(entry->d_name));
         }
     }
     ::closedir(dir);

@@ -20,7 +20,7 @@ constexpr std::size_t k_converter_max_bytes = 400;
 SubtitleVerdict check_subtitles(std::string_view base_name,
                                 const std::vector<std::string>& text_files)
 {
-    const std::string exact_name = lower_copy(base_name) + ".txt";
+    const std::string exact_name = platform::name_key(std::string(base_name) + ".txt");
     if (std::find(text_files.begin(), text_files.end(), exact_name) != text_files.end()) {
         return SubtitleVerdict::yes;
     }

@@ -10,8 +10,8 @@ namespace vexlor::probe {
 
 enum class SubtitleVerdict { none = 0, probably = 1, yes = 2 };
 
-// `text_files` lists the folder's text files as the platform's text_file_names gives them (ASCII
-// lower case). A file named after the video wins over any other text file.
+// `text_files` lists the folder's text files as the platform's text_file_names gives them (folded
+// by name_key). A file named after the video wins over any other text file.
 SubtitleVerdict check_subtitles(std::string_view base_name,
                                 const std::vector<std::string>& text_files);
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the normal build with warnings as
 # errors, the Debian package checked as installed, the same suites under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a bounded fuzz run.
+# UndefinedBehaviorSanitizer, a bounded fuzz run, and the Windows build's suites under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
@@ -37,5 +37,10 @@ run_suites asan
 
 echo "== fuzz"
 scripts/fuzz.sh "${VEXLOR_FUZZ_SECONDS:-60}"
+
+echo "== Windows build (mingw-w64), tested under Wine"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+run_suites windows
 
 echo "tests: $passed passed, 0 failed"

@@ -1,0 +1,36 @@
+// Name tests that are the same on every system: the extensions the walk and the subtitle test
+// look for, and the ASCII folding the probe uses for codes read from a file.
+#include "platform/folder_walk.hpp"
+#include "platform/text_files.hpp"
+
+namespace vexlor::platform {
+
+namespace {
+
+bool ends_with_ignoring_case(std::string_view name, std::string_view lower_suffix)
+{
+    return name.size() >= lower_suffix.size() &&
+           ascii_lower(name.substr(name.size() - lower_suffix.size())) == lower_suffix;
+}
+
+} // namespace
+
+std::string ascii_lower(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c + ('a' - 'A'));
+        }
+    }
+    return lower;
+}
+
+bool has_txt_extension(std::string_view name) { return ends_with_ignoring_case(name, ".txt"); }
+
+bool has_video_extension(std::string_view name)
+{
+    return ends_with_ignoring_case(name, ".avi") || ends_with_ignoring_case(name, ".divx");
+}
+
+} // namespace vexlor::platform

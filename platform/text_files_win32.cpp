@@ -1,0 +1,63 @@
+#include "text_files.hpp"
+
+#include "win32_internal.hpp"
+
+namespace vexlor::platform {
+
+namespace win32 {
+
+LinkTarget link_target(const std::wstring& path)
+{
+    // Opening follows the link to its end; the handle is only asked what it is.
+    const Handle target(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!target.valid() || !::GetFileInformationByHandle(target.get(), &info)) {
+        return LinkTarget::missing;
+    }
+    return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? LinkTarget::folder
+                                                                   : LinkTarget::file;
+}
+
+std::string_view separator_after(std::string_view folder)
+{
+    if (folder.empty() || folder.back() == '\\' || folder.back() == '/' || folder.back() == ':') {
+        return {};
+    }
+    return "\\";
+}
+
+} // namespace win32
+
+std::string name_key(std::string_view name)
+{
+    const std::wstring wide = wide_from_utf8(name);
+    if (wide.empty()) {
+        return {};
+    }
+    // Upper case in the invariant locale is how the system compares names without regard to
+    // case; ASCII then goes back to lower case, so plain names keep the same key everywhere.
+    const auto length = static_cast<int>(wide.size());
+    std::wstring upper(wide.size(), L'\0');
+    if (::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.c_str(), length, upper.data(),
+                        length, nullptr, nullptr, 0) != length) {
+        return ascii_lower(name);
+    }
+    return ascii_lower(utf8_from_wide(upper));
+}
+
+std::vector<std::string> text_file_names(std::string_view folder)
+{
+    std::string prefix(folder);
+    prefix += win32::separator_after(folder);
+    std::vector<std::string> names;
+    (void)win32::list_folder(prefix, [&](win32::ListedEntry entry) {
+        if (!entry.folder && !entry.dangling && has_txt_extension(entry.name)) {
+            names.push_back(name_key(entry.name));
+        }
+    });
+    return names;
+}
+
+} // namespace vexlor::platform
