@@ -3,8 +3,9 @@
 // prints the twelve, one per line in field-number order; `read_window more` prints the More
 // info window's four fields; `read_window box` prints the text of the "Info" message box;
 // `read_window where CAPTION` prints the screen centre of the main window's button so
-// captioned, for a mouse click. Texts come out as UTF-8. Exit status 2 when the window does not
-// appear within ten seconds.
+// captioned, for a mouse click; `read_window desktop` prints the screen's size. Texts come out
+// as UTF-8. Exit status 2 when the window does not appear within ten seconds, 3 when the
+// button is hidden.
 #include "platform/wide_text.hpp"
 
 #include <windows.h>
@@ -99,9 +100,18 @@ int main(int argc, char** argv)
         if (button == nullptr || !GetWindowRect(button, &place)) {
             return 2;
         }
+        if (!IsWindowVisible(button)) {
+            return 3;
+        }
         std::printf("%ld %ld\n", (place.left + place.right) / 2, (place.top + place.bottom) / 2);
         return 0;
     }
-    std::fprintf(stderr, "usage: read_window fields|more|box|where CAPTION\n");
+    if (mode == "desktop") {
+        RECT screen{};
+        GetWindowRect(GetDesktopWindow(), &screen);
+        std::printf("%ld %ld\n", screen.right - screen.left, screen.bottom - screen.top);
+        return 0;
+    }
+    std::fprintf(stderr, "usage: read_window fields|more|box|where CAPTION|desktop\n");
     return 125;
 }
