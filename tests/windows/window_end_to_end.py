@@ -4,9 +4,12 @@ The fields are read back through the window's own controls by a helper program a
 with what the Linux vexlor-cli reports for the same file; Escape ends the program with status
 0; a file that is not DivX shows the "Info" box and the program ends after OK; More info shows
 the figures. Screenshots of the main window and of More info are kept in the artefact folder.
+With --installer: a silent install for the current user registers Vexlor under "Open with"
+without taking the default program, the programs start from where it put them, and a silent
+uninstall leaves no file and no key behind.
 
     window_end_to_end.py --wine WINE --exe VEXLOR.EXE --reader READ_WINDOW.EXE
-                         --linux VEXLOR-CLI --artefacts FOLDER
+                         --linux VEXLOR-CLI --artefacts FOLDER [--installer SETUP.EXE]
 """
 
 import argparse
@@ -218,6 +221,121 @@ class WindowEndToEnd(unittest.TestCase):
         self.assertEqual(self.finish(), 0)
 
 
+def wine(*args, check=True):
+    result = subprocess.run([ARGS.wine, *args], env=environment(), capture_output=True,
+                            timeout=TIMEOUT)
+    if check and result.returncode != 0:
+        raise AssertionError(f"wine {' '.join(args)} failed: {result.stderr.decode()}")
+    return result
+
+
+def registry(key):
+    """The key and all below it as `reg export` writes it, or None when it does not exist."""
+    with tempfile.TemporaryDirectory() as folder:
+        exported = os.path.join(folder, "key.reg")
+        if wine("reg", "export", key, windows_path(exported), "/y", check=False).returncode:
+            return None
+        with open(exported, "rb") as text:
+            return text.read().decode("utf-16")
+
+
+def entries_below(key):
+    """The keys and values below `key`, one line each; none when the key does not exist. Wine
+    may make or drop an empty user classes key of its own accord, which Windows never does."""
+    text = registry(key) or ""
+    lines = {line for line in text.splitlines()[1:] if line.strip()}
+    root = "[" + key.replace("HKCU", "HKEY_CURRENT_USER").replace("HKLM", "HKEY_LOCAL_MACHINE") + "]"
+    lines.discard(root)
+    return lines
+
+
+def default_value(key):
+    result = wine("reg", "query", key, "/ve", check=False)
+    return result.returncode, result.stdout
+
+
+def user_files():
+    """Every path in the users' folders, less the temporary files of any program."""
+    users = os.path.join(os.environ["WINEPREFIX"], "drive_c", "users")
+    found = set()
+    for folder, folders, files in os.walk(users):
+        for name in folders + files:
+            relative = os.path.relpath(os.path.join(folder, name), users)
+            if "Temp" not in relative.split(os.sep):
+                found.add(relative)
+    return found
+
+
+@unittest.skipUnless(os.environ.get("WINEPREFIX"), "needs the test prefix")
+class InstallerEndToEnd(unittest.TestCase):
+    USER_CLASSES = r"HKCU\Software\Classes"
+    SYSTEM_CLASSES = r"HKLM\Software\Classes"
+    UNINSTALL = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vexlor"
+
+    def setUp(self):
+        if not ARGS.installer:
+            self.skipTest("no installer given")
+
+    def test_silent_install_offers_open_with_then_uninstall_leaves_nothing(self):
+        before = {key: entries_below(key) for key in [self.USER_CLASSES, self.SYSTEM_CLASSES]}
+        defaults = {ext: default_value(rf"HKCR\{ext}") for ext in [".avi", ".divx"]}
+        files_before = user_files()
+
+        wine(ARGS.installer, "/S")
+        install = wine("cmd", "/c", "echo", "%LOCALAPPDATA%\\Programs\\Vexlor").stdout
+        install = install.decode().strip()
+        for program in ["vexlor.exe", "vexlor-cli.exe", "uninstall.exe"]:
+            result = wine("cmd", "/c", "if", "exist", f"{install}\\{program}", "echo", "yes")
+            self.assertEqual(result.stdout.decode().strip(), "yes", program)
+        new_files = user_files() - files_before
+        for link in ["Start Menu/Programs/Vexlor.lnk", "SendTo/Vexlor.lnk"]:
+            self.assertTrue(any(path.endswith(link.replace("/", os.sep)) for path in new_files),
+                            link)
+
+        classes = registry(self.USER_CLASSES)
+        for line in [
+            r"[HKEY_CURRENT_USER\Software\Classes\Applications\vexlor.exe\SupportedTypes]",
+            r"[HKEY_CURRENT_USER\Software\Classes\.avi\OpenWithProgids]",
+            r"[HKEY_CURRENT_USER\Software\Classes\.divx\OpenWithProgids]",
+            r"[HKEY_CURRENT_USER\Software\Classes\Vexlor.AVIFile\shell\open\command]",
+        ]:
+            self.assertIn(line, classes)
+        self.assertIn('".avi"=""', classes)
+        self.assertIn('".divx"=""', classes)
+        self.assertIn('"Vexlor.AVIFile"=""', classes)
+        # The default programs stay as they were: no default value, no system change.
+        for ext, before_default in defaults.items():
+            self.assertEqual(default_value(rf"HKCR\{ext}"), before_default, ext)
+            self.assertEqual(default_value(rf"{self.USER_CLASSES}\{ext}")[1].count(b"Vexlor"), 0)
+        self.assertEqual(entries_below(self.SYSTEM_CLASSES), before[self.SYSTEM_CLASSES])
+        self.assertIsNotNone(registry(self.UNINSTALL))
+
+        # Both programs start from the installed place.
+        version = wine(f"{install}\\vexlor-cli.exe", "--version").stdout.decode()
+        self.assertIn("0.15", version)
+        sample = os.path.join(tempfile.mkdtemp(prefix="vexlor-installed-"), "sample.avi")
+        avi_files.write_avi(sample)
+        process = subprocess.Popen([ARGS.wine, f"{install}\\vexlor.exe", windows_path(sample)],
+                                   env=environment(), stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        fields = read_window("fields")
+        press_in_window(f"^{CAPTION.replace('[', '.').replace(']', '.')}$", "Escape")
+        self.assertEqual(process.wait(timeout=TIMEOUT), 0)
+        shutil.rmtree(os.path.dirname(sample))
+        self.assertEqual(fields[4], "sample.avi")
+
+        # The uninstaller runs from a copy of itself and returns at once; it is done when the
+        # folder has gone.
+        wine(f"{install}\\uninstall.exe", "/S")
+        deadline = time.monotonic() + TIMEOUT
+        while user_files() != files_before and time.monotonic() < deadline:
+            time.sleep(0.5)
+        self.assertEqual(sorted(user_files() ^ files_before), [])
+        self.assertIsNone(registry(self.UNINSTALL))
+        for key, entries in before.items():
+            self.assertEqual(sorted(entries_below(key) ^ entries), [], key)
+
+
 def main():
     global ARGS, SCREEN
     parser = argparse.ArgumentParser()
@@ -226,6 +344,7 @@ def main():
     parser.add_argument("--reader", required=True)
     parser.add_argument("--linux", required=True)
     parser.add_argument("--artefacts", required=True)
+    parser.add_argument("--installer")
     ARGS, rest = parser.parse_known_args()
     SCREEN = Screen()
     try:
