@@ -134,10 +134,10 @@ struct ColouredText {
     Rect place;
     Rgb colour;
 };
-inline constexpr ColouredText k_info_link{"http://www.example.org/vexlor/", {56, 176, 153, 21},
-                                          k_green};
-inline constexpr ColouredText k_info_email{"email: vexlor@example.org", {56, 208, 153, 21},
-                                           k_purple};
+inline constexpr ColouredText k_info_link{
+    "http://www.example.org/vexlor/", {56, 176, 153, 21}, k_green};
+inline constexpr ColouredText k_info_email{
+    "email: vexlor@example.org", {56, 208, 153, 21}, k_purple};
 
 // ---- History -----------------------------------------------------------------------------
 
@@ -147,6 +147,7 @@ inline constexpr Rect k_history_window{353, 202, 206, 186};
 inline constexpr Rect k_history_memo_place{8, 8, 185, 129};
 
 inline constexpr std::string_view k_history_rule = "----------------------------";
+static_assert(k_history_rule.size() == 28);
 inline constexpr std::array<std::string_view, 25> k_history_lines{
     "[v 0.15] (23.III.2002)",
     "Add new Video codecs (not DivX)",

@@ -73,7 +73,10 @@ struct WindowState {
     bool closed = false;
 };
 
-int scaled(int value, UINT dpi) { return MulDiv(value, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI); }
+int scaled(int value, UINT dpi)
+{
+    return MulDiv(value, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
+}
 
 UINT window_dpi(HWND window)
 {
@@ -84,8 +87,8 @@ UINT window_dpi(HWND window)
 HFONT make_window_font(UINT dpi)
 {
     // Characters 11 pixels high at 96 dpi: the stored places were measured with such a font.
-    return CreateFontW(-scaled(11, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+    return CreateFontW(-scaled(11, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        VARIABLE_PITCH | FF_SWISS, L"MS Sans Serif");
 }
 
@@ -134,13 +137,12 @@ void rescale(HWND window, WindowState& state, UINT dpi)
     InvalidateRect(window, nullptr, TRUE);
 }
 
-HWND add_control(HWND parent, WindowState& state, const wchar_t* class_name,
-                 std::wstring_view text, DWORD style, DWORD ex_style, const layout::Rect& place,
-                 int id)
+HWND add_control(HWND parent, WindowState& state, const wchar_t* class_name, std::wstring_view text,
+                 DWORD style, DWORD ex_style, const layout::Rect& place, int id)
 {
     HWND control = CreateWindowExW(ex_style, class_name, std::wstring(text).c_str(),
-                                   WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, 0, 0, 0, 0, parent,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                   WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, 0, 0, 0, 0,
+                                   parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                    GetModuleHandleW(nullptr), nullptr);
     state.controls.push_back({control, place});
     return control;
@@ -149,10 +151,10 @@ HWND add_control(HWND parent, WindowState& state, const wchar_t* class_name,
 HWND add_label(HWND parent, WindowState& state, const layout::Label& label,
                layout::Rect offset = {0, 0, 0, 0})
 {
-    return add_control(parent, state, L"STATIC", wide(label.caption), SS_LEFT | SS_NOPREFIX, 0,
-                       {offset.x + label.place.x, offset.y + label.place.y, label.place.width,
-                        label.place.height},
-                       -1);
+    return add_control(
+        parent, state, L"STATIC", wide(label.caption), SS_LEFT | SS_NOPREFIX, 0,
+        {offset.x + label.place.x, offset.y + label.place.y, label.place.width, label.place.height},
+        -1);
 }
 
 // The Escape rule on every text control that carries it: the typed character and the state of
@@ -192,9 +194,9 @@ LRESULT CALLBACK escape_rule_proc(HWND control, UINT message, WPARAM wparam, LPA
 HWND add_read_only_field(HWND parent, WindowState& state, const layout::Rect& place, int id,
                          std::wstring_view text = {})
 {
-    HWND field = add_control(parent, state, L"EDIT", text,
-                             WS_TABSTOP | ES_AUTOHSCROLL | ES_READONLY, WS_EX_CLIENTEDGE, place,
-                             id);
+    HWND field =
+        add_control(parent, state, L"EDIT", text, WS_TABSTOP | ES_AUTOHSCROLL | ES_READONLY,
+                    WS_EX_CLIENTEDGE, place, id);
     SetWindowSubclass(field, escape_rule_proc, 0, 0);
     return field;
 }
@@ -209,9 +211,9 @@ HWND add_memo(HWND parent, WindowState& state, const layout::Rect& place,
         }
         text += wide(lines[i]);
     }
-    HWND memo = add_control(parent, state, L"EDIT", text,
-                            WS_TABSTOP | ES_MULTILINE | ES_READONLY | style, WS_EX_CLIENTEDGE,
-                            place, -1);
+    HWND memo =
+        add_control(parent, state, L"EDIT", text, WS_TABSTOP | ES_MULTILINE | ES_READONLY | style,
+                    WS_EX_CLIENTEDGE, place, -1);
     SetWindowSubclass(memo, escape_rule_proc, 0, 0);
     return memo;
 }
@@ -252,11 +254,10 @@ void run_modal(HWND owner, std::string_view caption, const layout::Rect& outer,
                void (*build)(HWND, WindowState&, const void*), const void* data)
 {
     WindowState state;
-    HWND window = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT, k_secondary_class,
-                                  wide(caption).c_str(),
-                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, outer.x,
-                                  outer.y, outer.width, outer.height, owner, nullptr,
-                                  GetModuleHandleW(nullptr), &state);
+    HWND window = CreateWindowExW(
+        WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT, k_secondary_class, wide(caption).c_str(),
+        WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, outer.x, outer.y, outer.width,
+        outer.height, owner, nullptr, GetModuleHandleW(nullptr), &state);
     const UINT dpi = window_dpi(window);
     build(window, state, data);
     rescale(window, state, dpi);
@@ -316,9 +317,9 @@ void build_more(HWND window, WindowState& state, const void* data)
                                                    &texts.converter, &texts.rate};
     for (std::size_t i = 0; i < layout::k_more_rows.size(); ++i) {
         add_label(window, state, layout::k_more_rows[i].label);
-        HWND field = add_read_only_field(window, state, layout::k_more_rows[i].field_place,
-                                         k_more_field_id_base + static_cast<int>(i) + 1,
-                                         wide(*values[i]));
+        HWND field =
+            add_read_only_field(window, state, layout::k_more_rows[i].field_place,
+                                k_more_field_id_base + static_cast<int>(i) + 1, wide(*values[i]));
         state.window_background_edits.push_back(field);
     }
 }
@@ -339,8 +340,8 @@ LRESULT CALLBACK secondary_proc(HWND window, UINT message, WPARAM wparam, LPARAM
         return 0;
     case WM_CTLCOLORSTATIC:
         if (state != nullptr) {
-            return reinterpret_cast<LRESULT>(colour_static(
-                *state, reinterpret_cast<HWND>(lparam), reinterpret_cast<HDC>(wparam)));
+            return reinterpret_cast<LRESULT>(colour_static(*state, reinterpret_cast<HWND>(lparam),
+                                                           reinterpret_cast<HDC>(wparam)));
         }
         break;
     case WM_COMMAND:
@@ -391,10 +392,7 @@ public:
 
     void start_dialog_at(const std::string& path) override { m_dialog_file = wide(path); }
 
-    void show_open_button(bool shown) override
-    {
-        ShowWindow(m_open, shown ? SW_SHOW : SW_HIDE);
-    }
+    void show_open_button(bool shown) override { ShowWindow(m_open, shown ? SW_SHOW : SW_HIDE); }
 
     void focus_name_field() override
     {
@@ -489,8 +487,8 @@ void MainWindow::build_controls()
     std::vector<HWND> boxes;
     for (std::size_t g = 0; g < layout::k_groups.size(); ++g) {
         const layout::Group& group = layout::k_groups[g];
-        HWND box = add_control(m_window, m_state, L"BUTTON", wide(group.caption), BS_GROUPBOX,
-                               0, group.place, -1);
+        HWND box = add_control(m_window, m_state, L"BUTTON", wide(group.caption), BS_GROUPBOX, 0,
+                               group.place, -1);
         // A new child goes below its older siblings; the frame must lie under its own labels
         // and fields, which are drawn over it.
         boxes.push_back(box);
@@ -502,8 +500,8 @@ void MainWindow::build_controls()
             const layout::Rect place{group.place.x + row.field_place.x,
                                      group.place.y + row.field_place.y, row.field_place.width,
                                      row.field_place.height};
-            HWND field = add_read_only_field(m_window, m_state, place,
-                                             k_field_id_base + row.number);
+            HWND field =
+                add_read_only_field(m_window, m_state, place, k_field_id_base + row.number);
             m_fields[static_cast<std::size_t>(row.number - 1)] = field;
             m_state.window_background_edits.push_back(field);
             group_fields[g].push_back(field);
@@ -547,7 +545,8 @@ void MainWindow::build_controls()
     // Window-wide focus order: the groups by their own tab order, then each group's fields in
     // the order of their rows.
     std::array<std::size_t, layout::k_groups.size()> by_tab_order{0, 1, 2, 3};
-    std::ranges::sort(by_tab_order, {}, [](std::size_t g) { return layout::k_groups[g].tab_order; });
+    std::ranges::sort(by_tab_order, {},
+                      [](std::size_t g) { return layout::k_groups[g].tab_order; });
     HWND previous = HWND_TOP;
     for (std::size_t g : by_tab_order) {
         for (HWND field : group_fields[g]) {
@@ -661,8 +660,8 @@ LRESULT MainWindow::handle(HWND window, UINT message, WPARAM wparam, LPARAM lpar
         dropped(reinterpret_cast<HDROP>(wparam));
         return 0;
     case WM_CTLCOLORSTATIC:
-        return reinterpret_cast<LRESULT>(colour_static(m_state, reinterpret_cast<HWND>(lparam),
-                                                       reinterpret_cast<HDC>(wparam)));
+        return reinterpret_cast<LRESULT>(
+            colour_static(m_state, reinterpret_cast<HWND>(lparam), reinterpret_cast<HDC>(wparam)));
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);
