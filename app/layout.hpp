@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 namespace vexlor::app::layout {
@@ -84,6 +85,25 @@ inline constexpr std::array<FieldRow, probe::k_field_count> k_fields{{
     {12, audio, "Channels", {8, 50, 44, 13}, {80, 48, 97, 21}},
     {9, other, "All in one", {8, 20, 43, 13}, {80, 12, 97, 21}},
 }};
+
+// Each designer number once, and every field and label inside its group's frame.
+constexpr bool fields_fit_their_groups()
+{
+    std::array<int, probe::k_field_count + 1> seen{};
+    for (const FieldRow& row : k_fields) {
+        if (row.number < 1 || row.number > probe::k_field_count || seen[row.number]++ != 0) {
+            return false;
+        }
+        const Rect& group = k_groups[row.group].place;
+        for (const Rect& place : {row.label_place, row.field_place}) {
+            if (place.x + place.width > group.width || place.y + place.height > group.height) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(fields_fit_their_groups(), "a field number is doubled or a field leaves its group");
 
 // The buttons, which never take the focus.
 inline constexpr Button k_info_button{"Info", "Info about program", {8, 320, 41, 33}};
