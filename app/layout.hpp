@@ -91,7 +91,8 @@ constexpr bool fields_fit_their_groups()
 {
     std::array<int, probe::k_field_count + 1> seen{};
     for (const FieldRow& row : k_fields) {
-        if (row.number < 1 || row.number > probe::k_field_count || seen[row.number]++ != 0) {
+        if (row.number < 1 || row.number > probe::k_field_count ||
+            seen[static_cast<std::size_t>(row.number)]++ != 0) {
             return false;
         }
         const Rect& group = k_groups[row.group].place;
