@@ -10,7 +10,7 @@ packages=(
     strace util-linux time
     clang libclang-rt-14-dev
     dpkg-dev lintian appstream bash-completion man-db groff-base fonts-liberation2
-    g++-mingw-w64-x86-64-posix googletest wine wine64
+    g++-mingw-w64-x86-64-posix googletest wine wine64 nsis
 )
 
 missing=()

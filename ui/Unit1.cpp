@@ -30,8 +30,10 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-constexpr int k_client_width = 203;
-constexpr int k_client_height = 458;
+namespace layout = app::layout;
+
+constexpr int k_client_width = layout::k_main_client_width;
+constexpr int k_client_height = layout::k_main_client_height;
 
 // The four group boxes of fields, in the order they are created; `tab_order` is their place in
 // the window's focus order.
@@ -42,11 +44,21 @@ struct GroupRow {
     int tab_order;
 };
 
+// The group boxes' members in the order of the shared layout's groups.
+constexpr QGroupBox* TForm1::*k_group_boxes[] = {&TForm1::GroupBox2, &TForm1::GroupBox1,
+                                                 &TForm1::GroupBox3, &TForm1::GroupBox4};
+
+constexpr GroupRow group_row(layout::GroupIndex index)
+{
+    const layout::Group& group = layout::k_groups[index];
+    return {k_group_boxes[index], group.caption.data(), to_qrect(group.place), group.tab_order};
+}
+
 constexpr GroupRow k_groups[] = {
-    {&TForm1::GroupBox2, "General", QRect(8, 8, 185, 89), 1},
-    {&TForm1::GroupBox1, "Video", QRect(8, 104, 185, 89), 0},
-    {&TForm1::GroupBox3, "Audio", QRect(8, 200, 185, 73), 2},
-    {&TForm1::GroupBox4, "Other", QRect(8, 272, 185, 41), 4},
+    group_row(layout::general),
+    group_row(layout::video),
+    group_row(layout::audio),
+    group_row(layout::other),
 };
 
 // The twelve fields with their labels, each group's rows in its focus order; places are within
@@ -62,42 +74,47 @@ struct FieldRow {
     void (TForm1::*key_press)(QWidget* sender, QChar& key);
 };
 
+// Row `index` of the shared layout's fields with the members that hold its controls.
+constexpr FieldRow field_row(std::size_t index, QLabel* TForm1::*label, EditField* TForm1::*field,
+                             void (TForm1::*key_press)(QWidget* sender, QChar& key))
+{
+    const layout::FieldRow& row = layout::k_fields[index];
+    return {row.number,
+            k_group_boxes[row.group],
+            label,
+            row.caption.data(),
+            to_qrect(row.label_place),
+            field,
+            to_qrect(row.field_place),
+            key_press};
+}
+
 // The codec field, Edit1, keeps the window's font: the stored font of its own is three pixels
 // high, too small to read.
 constexpr FieldRow k_fields[] = {
-    {5, &TForm1::GroupBox2, &TForm1::Label5, "Name", QRect(8, 16, 28, 13), &TForm1::Edit5,
-     QRect(80, 16, 97, 21), &TForm1::Edit5KeyPress},
-    {7, &TForm1::GroupBox2, &TForm1::Label6, "Path", QRect(8, 32, 22, 13), &TForm1::Edit7,
-     QRect(80, 32, 97, 21), &TForm1::Edit7KeyPress},
-    {8, &TForm1::GroupBox2, &TForm1::Label3, "File size", QRect(8, 48, 41, 13), &TForm1::Edit8,
-     QRect(80, 48, 97, 21), &TForm1::Edit8KeyPress},
-    {6, &TForm1::GroupBox2, &TForm1::Label12, "Subtitles", QRect(8, 64, 40, 13), &TForm1::Edit6,
-     QRect(80, 64, 97, 21), &TForm1::Edit6KeyPress},
-    {1, &TForm1::GroupBox1, &TForm1::Label4, "Codec", QRect(8, 16, 31, 13), &TForm1::Edit1,
-     QRect(80, 16, 97, 21), &TForm1::Edit1KeyPress},
-    {2, &TForm1::GroupBox1, &TForm1::Label1, "Video size", QRect(8, 32, 48, 13), &TForm1::Edit2,
-     QRect(80, 32, 97, 21), &TForm1::Edit2KeyPress},
-    {3, &TForm1::GroupBox1, &TForm1::Label2, "Time", QRect(8, 48, 23, 13), &TForm1::Edit3,
-     QRect(80, 48, 97, 21), &TForm1::Edit3KeyPress},
-    {4, &TForm1::GroupBox1, &TForm1::Label8, "Fps", QRect(8, 64, 17, 13), &TForm1::Edit4,
-     QRect(80, 64, 97, 21), &TForm1::Edit4KeyPress},
-    {10, &TForm1::GroupBox3, &TForm1::Label7, "Codec", QRect(8, 17, 31, 13), &TForm1::Edit10,
-     QRect(80, 16, 97, 21), &TForm1::Edit10KeyPress},
-    {11, &TForm1::GroupBox3, &TForm1::Label9, "Sampling rate", QRect(8, 33, 73, 13),
-     &TForm1::Edit11, QRect(80, 32, 97, 21), &TForm1::Edit11KeyPress},
-    {12, &TForm1::GroupBox3, &TForm1::Label10, "Channels", QRect(8, 50, 44, 13), &TForm1::Edit12,
-     QRect(80, 48, 97, 21), &TForm1::Edit12KeyPress},
-    {9, &TForm1::GroupBox4, &TForm1::Label15, "All in one", QRect(8, 20, 43, 13), &TForm1::Edit9,
-     QRect(80, 12, 97, 21), &TForm1::Edit9KeyPress},
+    field_row(0, &TForm1::Label5, &TForm1::Edit5, &TForm1::Edit5KeyPress),
+    field_row(1, &TForm1::Label6, &TForm1::Edit7, &TForm1::Edit7KeyPress),
+    field_row(2, &TForm1::Label3, &TForm1::Edit8, &TForm1::Edit8KeyPress),
+    field_row(3, &TForm1::Label12, &TForm1::Edit6, &TForm1::Edit6KeyPress),
+    field_row(4, &TForm1::Label4, &TForm1::Edit1, &TForm1::Edit1KeyPress),
+    field_row(5, &TForm1::Label1, &TForm1::Edit2, &TForm1::Edit2KeyPress),
+    field_row(6, &TForm1::Label2, &TForm1::Edit3, &TForm1::Edit3KeyPress),
+    field_row(7, &TForm1::Label8, &TForm1::Edit4, &TForm1::Edit4KeyPress),
+    field_row(8, &TForm1::Label7, &TForm1::Edit10, &TForm1::Edit10KeyPress),
+    field_row(9, &TForm1::Label9, &TForm1::Edit11, &TForm1::Edit11KeyPress),
+    field_row(10, &TForm1::Label10, &TForm1::Edit12, &TForm1::Edit12KeyPress),
+    field_row(11, &TForm1::Label15, &TForm1::Edit9, &TForm1::Edit9KeyPress),
 };
 static_assert(std::size(k_fields) == probe::k_field_count, "a field is missing or doubled");
 
-QToolButton* make_button(QWidget* parent, const char* caption, const char* hint, const QRect& place)
+QToolButton* make_button(QWidget* parent, const layout::Button& stored)
 {
     auto* button = new QToolButton(parent);
-    button->setText(QString::fromUtf8(caption));
-    button->setToolTip(QString::fromUtf8(hint));
-    button->setGeometry(place);
+    button->setText(
+        QString::fromUtf8(stored.caption.data(), static_cast<qsizetype>(stored.caption.size())));
+    button->setToolTip(
+        QString::fromUtf8(stored.hint.data(), static_cast<qsizetype>(stored.hint.size())));
+    button->setGeometry(to_qrect(stored.place));
     // Buttons never take the focus, so one of the fields always holds it and the fields'
     // Escape rule is the Escape key of the whole window.
     button->setFocusPolicy(Qt::NoFocus);
@@ -167,10 +184,10 @@ void TForm1::build_controls()
         }
     }
 
-    Info = make_button(this, "Info", "Info about program", QRect(8, 320, 41, 33));
-    SpeedButton1 = make_button(this, "History", "History of program", QRect(56, 320, 41, 33));
-    Open = make_button(this, "Open", "Open *.avi file", QRect(104, 320, 41, 33));
-    SpeedButton2 = make_button(this, "More", "Show me more", QRect(152, 320, 41, 33));
+    Info = make_button(this, layout::k_info_button);
+    SpeedButton1 = make_button(this, layout::k_history_button);
+    Open = make_button(this, layout::k_open_button);
+    SpeedButton2 = make_button(this, layout::k_more_button);
     connect(Info, &QToolButton::clicked, this, [this] { InfoClick(); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(Open, &QToolButton::clicked, this, [this] { OpenClick(); });
@@ -179,16 +196,19 @@ void TForm1::build_controls()
     Panel1 = new QFrame(this);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setLineWidth(1);
-    Panel1->setGeometry(8, 360, 185, 25);
-    Label11 = make_label(Panel1, "Vexlor: what an AVI file holds", QRect(8, 4, 172, 13));
+    Panel1->setGeometry(to_qrect(layout::k_panel_place));
+    Label11 = make_label(Panel1, layout::k_panel_label.caption.data(),
+                         to_qrect(layout::k_panel_label.place));
     Label11->setAutoFillBackground(true);
     QPalette silver = Label11->palette();
     silver.setColor(QPalette::Window, QColor(colours::silver));
     Label11->setPalette(silver);
 
-    Label13 = make_label(this, "Greetings to all who try it,", QRect(8, 392, 159, 13));
-    Label14 = make_label(this, "report a fault or send an", QRect(8, 408, 147, 13));
-    Label16 = make_label(this, "idea. Enjoy your films!", QRect(8, 424, 144, 13));
+    QLabel* TForm1::*const greetings[] = {&TForm1::Label13, &TForm1::Label14, &TForm1::Label16};
+    for (std::size_t i = 0; i < std::size(greetings); ++i) {
+        this->*greetings[i] = make_label(this, layout::k_greeting_labels[i].caption.data(),
+                                         to_qrect(layout::k_greeting_labels[i].place));
+    }
 
     // Window-wide focus order: the groups by their own tab order, then each group's fields in
     // the order of their rows.

@@ -14,34 +14,19 @@ namespace vexlor::ui {
 
 TForm2* Form2 = nullptr;
 
-namespace {
+namespace layout = app::layout;
 
-// One entry per line, after the first, which quotes the main window's caption; the memo wraps
-// the long ones. Several lines end in a blank on purpose: copied out, they join into sentences.
-constexpr std::string_view k_about_lines_after_caption[] = {
-    "a free",
-    "program. This program shows U info",
-    "about Divx file. U can use it with ",
-    "programs like \"Windows ",
-    "Commander\".",
-    "Written by the Vexlor developers,",
-    "tested by its first users. Thanks to ",
-    "DizE Dudo ",
-    "",
-    "[23.III.2002]",
-};
-static_assert(std::size(k_about_lines_after_caption) == 10, "the about text has eleven lines");
-
-} // namespace
-
-TForm2::TForm2() : ModalForm(QStringLiteral("Info"), QRect(217, 228, 269, 262))
+TForm2::TForm2()
+    : ModalForm(QString::fromUtf8(layout::k_info_caption.data(),
+                                  static_cast<qsizetype>(layout::k_info_caption.size())),
+                to_qrect(layout::k_info_window))
 {
     // Quoted from the caption, so that the version shown is the program's own.
     const std::string caption_line = "\"" + app::main_window_caption() + "\" is ";
     std::vector<std::string_view> about{caption_line};
-    about.insert(about.end(), std::begin(k_about_lines_after_caption),
-                 std::end(k_about_lines_after_caption));
-    Memo1 = make_memo(this, QRect(40, 8, 177, 161), about, false);
+    about.insert(about.end(), layout::k_about_lines_after_caption.begin(),
+                 layout::k_about_lines_after_caption.end());
+    Memo1 = make_memo(this, to_qrect(layout::k_info_memo_place), about, false);
     QTextCursor all(Memo1->document());
     all.select(QTextCursor::Document);
     QTextBlockFormat centred;
@@ -51,18 +36,24 @@ TForm2::TForm2() : ModalForm(QStringLiteral("Info"), QRect(217, 228, 269, 262))
         Memo1KeyPress(sender, key);
     };
 
-    Edit1 = new QLineEdit(QStringLiteral("http://www.example.org/vexlor/"), this);
-    Edit1->setGeometry(56, 176, 153, 21);
+    Edit1 =
+        new QLineEdit(QString::fromUtf8(layout::k_info_link.text.data(),
+                                        static_cast<qsizetype>(layout::k_info_link.text.size())),
+                      this);
+    Edit1->setGeometry(to_qrect(layout::k_info_link.place));
     Edit1->setReadOnly(true);
     show_as_read_only_text(*Edit1);
-    set_text_colour(*Edit1, QColor(colours::green));
+    set_text_colour(*Edit1, QColor(layout::k_info_link.colour));
     Edit1->setCursorPosition(0);
 
-    Edit2 = new QLineEdit(QStringLiteral("email: vexlor@example.org"), this);
-    Edit2->setGeometry(56, 208, 153, 21);
+    Edit2 =
+        new QLineEdit(QString::fromUtf8(layout::k_info_email.text.data(),
+                                        static_cast<qsizetype>(layout::k_info_email.text.size())),
+                      this);
+    Edit2->setGeometry(to_qrect(layout::k_info_email.place));
     Edit2->setReadOnly(true);
     show_as_read_only_text(*Edit2);
-    set_text_colour(*Edit2, QColor(colours::purple));
+    set_text_colour(*Edit2, QColor(layout::k_info_email.colour));
     Edit2->setCursorPosition(0);
 
     setTabOrder(Memo1, Edit1);

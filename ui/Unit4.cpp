@@ -11,33 +11,35 @@ namespace vexlor::ui {
 
 TForm4* Form4 = nullptr;
 
-TForm4::TForm4() : ModalForm(QStringLiteral("More info"), QRect(204, 326, 169, 173))
+TForm4::TForm4()
+    : ModalForm(QString::fromUtf8(app::layout::k_more_caption.data(),
+                                  static_cast<qsizetype>(app::layout::k_more_caption.size())),
+                to_qrect(app::layout::k_more_window))
 {
-    Label4 = make_label(this, "Some results are probably", QRect(16, 0, 121, 13));
+    namespace layout = app::layout;
+    Label4 = make_label(this, layout::k_more_remarks[0].caption.data(),
+                        to_qrect(layout::k_more_remarks[0].place));
     set_text_colour(*Label4, colours::gray_text());
-    Label6 = make_label(this, "not precise.", QRect(16, 16, 55, 13));
+    Label6 = make_label(this, layout::k_more_remarks[1].caption.data(),
+                        to_qrect(layout::k_more_remarks[1].place));
     set_text_colour(*Label6, colours::gray_text());
 
-    Label2 = make_label(this, "Video length", QRect(8, 40, 59, 13));
-    Edit1 = make_read_only_field(this, QRect(72, 40, 81, 21));
-    Edit1->on_key_press = [this](QWidget* sender, QChar& key) {
-        Edit1KeyPress(sender, key);
-    };
-    Label3 = make_label(this, "Audio legth", QRect(8, 64, 53, 13));
-    Edit2 = make_read_only_field(this, QRect(64, 64, 89, 21));
-    Edit2->on_key_press = [this](QWidget* sender, QChar& key) {
-        Edit2KeyPress(sender, key);
-    };
-    Label1 = make_label(this, "Converter", QRect(8, 88, 46, 13));
-    Edit3 = make_read_only_field(this, QRect(56, 88, 97, 21));
-    Edit3->on_key_press = [this](QWidget* sender, QChar& key) {
-        Edit3KeyPress(sender, key);
-    };
-    Label5 = make_label(this, "KB/s", QRect(8, 114, 24, 13));
-    Edit4 = make_read_only_field(this, QRect(40, 112, 113, 21));
-    Edit4->on_key_press = [this](QWidget* sender, QChar& key) {
-        Edit4KeyPress(sender, key);
-    };
+    QLabel* TForm4::*const labels[] = {&TForm4::Label2, &TForm4::Label3, &TForm4::Label1,
+                                       &TForm4::Label5};
+    EditField* TForm4::*const fields[] = {&TForm4::Edit1, &TForm4::Edit2, &TForm4::Edit3,
+                                          &TForm4::Edit4};
+    void (TForm4::*const key_presses[])(QWidget*,
+                                        QChar&) = {&TForm4::Edit1KeyPress, &TForm4::Edit2KeyPress,
+                                                   &TForm4::Edit3KeyPress, &TForm4::Edit4KeyPress};
+    for (std::size_t i = 0; i < layout::k_more_rows.size(); ++i) {
+        const layout::MoreRow& row = layout::k_more_rows[i];
+        this->*labels[i] = make_label(this, row.label.caption.data(), to_qrect(row.label.place));
+        EditField* field = make_read_only_field(this, to_qrect(row.field_place));
+        field->on_key_press = [this, handler = key_presses[i]](QWidget* sender, QChar& key) {
+            (this->*handler)(sender, key);
+        };
+        this->*fields[i] = field;
+    }
 
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, Edit3);

@@ -3,9 +3,12 @@
 // the three windows that are only ever shown modally.
 #pragma once
 
+#include "app/layout.hpp"
+
 #include <QDialog>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QRect>
 #include <QTextEdit>
 
 #include <functional>
@@ -14,7 +17,6 @@
 
 class QKeyEvent;
 class QLabel;
-class QRect;
 
 namespace vexlor::ui {
 
@@ -69,6 +71,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+// A stored place of the shared layout as Qt takes it.
+constexpr QRect to_qrect(const app::layout::Rect& place)
+{
+    return QRect(place.x, place.y, place.width, place.height);
+}
+
 // A label at its stored place. Labels size themselves to their text, so a font larger than the
 // one the layout was measured with grows the label rather than cutting its text.
 QLabel* make_label(QWidget* parent, const char* text, const QRect& place);
@@ -83,9 +91,9 @@ QFont window_font();
 // The colours the windows name. Fixed ones are given as they are; the system ones follow the
 // desktop's palette.
 namespace colours {
-inline constexpr QRgb green = 0x008000;
-inline constexpr QRgb purple = 0x800080;
-inline constexpr QRgb silver = 0xC0C0C0;
+inline constexpr QRgb green = app::layout::k_green;
+inline constexpr QRgb purple = app::layout::k_purple;
+inline constexpr QRgb silver = app::layout::k_silver;
 QColor button_face();
 QColor gray_text();
 } // namespace colours

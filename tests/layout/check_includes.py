@@ -17,6 +17,7 @@ ALLOWED = {
     "app": {"app", "probe", "platform", "vexlor"},
     "cli": {"cli", "probe", "platform", "vexlor"},
     "ui": {"ui", "app", "probe", "platform", "vexlor"},
+    "win32": {"win32", "app", "probe", "platform", "vexlor"},
 }
 MAY_USE_QT = {"ui", "platform/qt"}
 PROJECT_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

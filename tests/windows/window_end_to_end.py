@@ -1,0 +1,364 @@
+"""vexlor.exe under Wine on a virtual X screen, driven as a user drives it, with xdotool.
+
+The fields are read back through the window's own controls by a helper program and compared
+with what the Linux vexlor-cli reports for the same file; Escape ends the program with status
+0; a file that is not DivX shows the "Info" box and the program ends after OK; More info shows
+the figures. Screenshots of the main window and of More info are kept in the artefact folder.
+With --installer: a silent install for the current user registers Vexlor under "Open with"
+without taking the default program, the programs start from where it put them, and a silent
+uninstall leaves no file and no key behind.
+
+    window_end_to_end.py --wine WINE --exe VEXLOR.EXE --reader READ_WINDOW.EXE
+                         --linux VEXLOR-CLI --artefacts FOLDER [--installer SETUP.EXE]
+"""
+
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+import avi_files  # noqa: E402
+
+ARGS = None
+TIMEOUT = 60
+CAPTION = "Vexlor [0.15]"
+
+# The fields by their numbers, as vexlor-cli --json names them.
+FIELD_KEYS = ["codec", "video_size", "time", "fps", "name", "subtitles", "folder", "file_size",
+              "all_in_one", "audio_codec", "sampling_rate", "channels"]
+
+
+def windows_path(path):
+    """An absolute path as Wine shows it: on the Z: drive, where Wine puts /."""
+    return "Z:" + path.replace("/", "\\")
+
+
+class Screen:
+    """A virtual X screen for the test's run."""
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten",
+             "tcp"], pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as numbers:
+            self.display = ":" + numbers.readline().strip()
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=TIMEOUT)
+
+
+SCREEN = None
+
+
+def environment():
+    env = dict(os.environ, DISPLAY=SCREEN.display, WINEDEBUG="-all",
+               WINEDLLOVERRIDES="mscoree,mshtml=")
+    env.pop("WAYLAND_DISPLAY", None)
+    return env
+
+
+def start_vexlor(*args):
+    return subprocess.Popen([ARGS.wine, ARGS.exe, *args], env=environment(),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def read_window(*args):
+    """The helper's lines, or None when the window it waits for never came."""
+    result = subprocess.run([ARGS.wine, ARGS.reader, *args], env=environment(),
+                            capture_output=True, timeout=TIMEOUT)
+    if result.returncode != 0:
+        return None
+    return result.stdout.decode("utf-8").splitlines()
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *args], env=environment(), capture_output=True,
+                          timeout=TIMEOUT, text=True)
+
+
+def shown_windows(name):
+    return xdotool("search", "--onlyvisible", "--name", name).stdout.split()
+
+
+def press_in_window(name, key, closes=True):
+    """Gives the X window so named the keyboard focus and presses `key` there. With no window
+    manager, a window that has just appeared may take its focus only after the first press, so
+    a key that closes its window is pressed again while the window stays."""
+    found = xdotool("search", "--sync", "--onlyvisible", "--name", name)
+    window = found.stdout.split()[0]
+    for _ in range(5):
+        xdotool("windowfocus", "--sync", window)
+        xdotool("key", "--clearmodifiers", key)
+        if not closes:
+            return
+        deadline = time.monotonic() + 2
+        while time.monotonic() < deadline:
+            if window not in shown_windows(name):
+                return
+            time.sleep(0.1)
+    raise AssertionError(f"{key} left the window {name} open")
+
+
+def click_button(caption):
+    centre = read_window("where", caption)
+    assert centre, f"no {caption} button shown"
+    x, y = centre[0].split()
+    xdotool("mousemove", "--sync", x, y)
+    xdotool("click", "1")
+
+
+def screenshot(name):
+    os.makedirs(ARGS.artefacts, exist_ok=True)
+    # The screen as it stands; the windows have been drawn once the helper has read them.
+    time.sleep(0.5)
+    subprocess.run(["import", "-window", "root", os.path.join(ARGS.artefacts, name)],
+                   env=environment(), check=True, timeout=TIMEOUT)
+
+
+def linux_report(path):
+    result = subprocess.run([ARGS.linux, "--json", path], capture_output=True, check=True,
+                            timeout=TIMEOUT)
+    return json.loads(result.stdout.decode("utf-8"))
+
+
+class WindowEndToEnd(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="vexlor-window-")
+        self.process = None
+
+    def tearDown(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(timeout=TIMEOUT)
+        shutil.rmtree(self.folder)
+
+    def finish(self):
+        status = self.process.wait(timeout=TIMEOUT)
+        self.process = None
+        return status
+
+    def expected_fields(self, path):
+        report = linux_report(path)
+        fields = [report[key] for key in FIELD_KEYS]
+        # The folder as Windows spells it.
+        fields[FIELD_KEYS.index("folder")] = windows_path(report["folder"])
+        return fields, report
+
+    def test_fields_from_the_command_line_then_more_info_and_escape(self):
+        # The worked example, and the same file under a name and folder in other scripts, deep
+        # enough that the argument is longer than the old path limit.
+        deep = os.path.join("фильмы", *(["очень длинная папка"] * 14))
+        for relative in ["sample.avi", os.path.join(deep, "電影 🎬.avi")]:
+            with self.subTest(relative=relative):
+                path = os.path.join(self.folder, relative)
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                avi_files.write_avi(path)
+                expected, report = self.expected_fields(path)
+
+                started = time.monotonic()
+                self.process = start_vexlor(windows_path(path))
+                fields = read_window("fields")
+                filled = time.monotonic() - started
+                print(f"{relative}: window filled {filled:.2f} s after the start",
+                      file=sys.stderr)
+                self.assertEqual(fields, expected)
+                # Started on a file, the window shows that file alone: no Open.
+                self.assertIsNone(read_window("where", "Open"))
+                if relative == "sample.avi":
+                    screenshot("main-window.png")
+
+                click_button("More")
+                more = read_window("more")
+                self.assertEqual(more, [
+                    "%.1f megabytes" % report["video_megabytes"],
+                    "%.1f megabytes" % report["audio_megabytes"],
+                    report["converter"],
+                    str(report["average_rate"]),
+                ])
+                if relative == "sample.avi":
+                    screenshot("more-info.png")
+                # Escape closes More info alone, then the main window, which ends the program.
+                press_in_window("^More info$", "Escape")
+                self.assertIsNone(self.process.poll())
+                press_in_window(f"^{CAPTION.replace('[', '.').replace(']', '.')}$", "Escape")
+                self.assertEqual(self.finish(), 0)
+
+    def test_a_file_that_is_not_divx_shows_the_info_box_and_ends_after_ok(self):
+        for name in ["missing.avi", "empty.avi"]:
+            with self.subTest(name=name):
+                path = os.path.join(self.folder, name)
+                if name == "empty.avi":
+                    open(path, "wb").close()
+                self.process = start_vexlor(windows_path(path))
+                self.assertEqual(read_window("box"), ["Sorry, it's not Divx;-)"])
+                self.assertIsNone(self.process.poll())
+                press_in_window("^Info$", "Return")
+                self.assertEqual(self.finish(), 0)
+
+    def test_without_a_file_open_is_shown_and_opens_the_chosen_file(self):
+        path = os.path.join(self.folder, "chosen.avi")
+        avi_files.write_avi(path)
+        expected, _ = self.expected_fields(path)
+        self.process = start_vexlor()
+        self.assertIsNotNone(read_window("where", "Open"))
+        click_button("Open")
+        xdotool("search", "--sync", "--onlyvisible", "--name", "^Open$")
+        # The dialog's file name box has the focus.
+        press_in_window("^Open$", "ctrl+a", closes=False)
+        xdotool("type", "--delay", "20", windows_path(path))
+        xdotool("key", "Return")
+        self.assertEqual(read_window("fields"), expected)
+        press_in_window(f"^{CAPTION.replace('[', '.').replace(']', '.')}$", "Escape")
+        self.assertEqual(self.finish(), 0)
+
+
+def wine(*args, check=True):
+    result = subprocess.run([ARGS.wine, *args], env=environment(), capture_output=True,
+                            timeout=TIMEOUT)
+    if check and result.returncode != 0:
+        raise AssertionError(f"wine {' '.join(args)} failed: {result.stderr.decode()}")
+    return result
+
+
+def registry(key):
+    """The key and all below it as `reg export` writes it, or None when it does not exist."""
+    with tempfile.TemporaryDirectory() as folder:
+        exported = os.path.join(folder, "key.reg")
+        if wine("reg", "export", key, windows_path(exported), "/y", check=False).returncode:
+            return None
+        with open(exported, "rb") as text:
+            return text.read().decode("utf-16")
+
+
+def entries_below(key):
+    """The keys and values below `key`, one line each; none when the key does not exist. Wine
+    may make or drop an empty user classes key of its own accord, which Windows never does."""
+    text = registry(key) or ""
+    lines = {line for line in text.splitlines()[1:] if line.strip()}
+    root = "[" + key.replace("HKCU", "HKEY_CURRENT_USER").replace("HKLM", "HKEY_LOCAL_MACHINE") + "]"
+    lines.discard(root)
+    return lines
+
+
+def default_value(key):
+    result = wine("reg", "query", key, "/ve", check=False)
+    return result.returncode, result.stdout
+
+
+def user_files():
+    """Every path in the users' folders, less the temporary files of any program."""
+    users = os.path.join(os.environ["WINEPREFIX"], "drive_c", "users")
+    found = set()
+    for folder, folders, files in os.walk(users):
+        for name in folders + files:
+            relative = os.path.relpath(os.path.join(folder, name), users)
+            if "Temp" not in relative.split(os.sep):
+                found.add(relative)
+    return found
+
+
+@unittest.skipUnless(os.environ.get("WINEPREFIX"), "needs the test prefix")
+class InstallerEndToEnd(unittest.TestCase):
+    USER_CLASSES = r"HKCU\Software\Classes"
+    SYSTEM_CLASSES = r"HKLM\Software\Classes"
+    UNINSTALL = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vexlor"
+
+    def setUp(self):
+        if not ARGS.installer:
+            self.skipTest("no installer given")
+
+    def test_silent_install_offers_open_with_then_uninstall_leaves_nothing(self):
+        before = {key: entries_below(key) for key in [self.USER_CLASSES, self.SYSTEM_CLASSES]}
+        defaults = {ext: default_value(rf"HKCR\{ext}") for ext in [".avi", ".divx"]}
+        files_before = user_files()
+
+        wine(ARGS.installer, "/S")
+        install = wine("cmd", "/c", "echo", "%LOCALAPPDATA%\\Programs\\Vexlor").stdout
+        install = install.decode().strip()
+        for program in ["vexlor.exe", "vexlor-cli.exe", "uninstall.exe"]:
+            result = wine("cmd", "/c", "if", "exist", f"{install}\\{program}", "echo", "yes")
+            self.assertEqual(result.stdout.decode().strip(), "yes", program)
+        new_files = user_files() - files_before
+        for link in ["Start Menu/Programs/Vexlor.lnk", "SendTo/Vexlor.lnk"]:
+            self.assertTrue(any(path.endswith(link.replace("/", os.sep)) for path in new_files),
+                            link)
+
+        classes = registry(self.USER_CLASSES)
+        for line in [
+            r"[HKEY_CURRENT_USER\Software\Classes\Applications\vexlor.exe\SupportedTypes]",
+            r"[HKEY_CURRENT_USER\Software\Classes\.avi\OpenWithProgids]",
+            r"[HKEY_CURRENT_USER\Software\Classes\.divx\OpenWithProgids]",
+            r"[HKEY_CURRENT_USER\Software\Classes\Vexlor.AVIFile\shell\open\command]",
+        ]:
+            self.assertIn(line, classes)
+        self.assertIn('".avi"=""', classes)
+        self.assertIn('".divx"=""', classes)
+        self.assertIn('"Vexlor.AVIFile"=""', classes)
+        # The default programs stay as they were: no default value, no system change.
+        for ext, before_default in defaults.items():
+            self.assertEqual(default_value(rf"HKCR\{ext}"), before_default, ext)
+            self.assertEqual(default_value(rf"{self.USER_CLASSES}\{ext}")[1].count(b"Vexlor"), 0)
+        self.assertEqual(entries_below(self.SYSTEM_CLASSES), before[self.SYSTEM_CLASSES])
+        self.assertIsNotNone(registry(self.UNINSTALL))
+
+        # Both programs start from the installed place.
+        version = wine(f"{install}\\vexlor-cli.exe", "--version").stdout.decode()
+        self.assertIn("0.15", version)
+        sample = os.path.join(tempfile.mkdtemp(prefix="vexlor-installed-"), "sample.avi")
+        avi_files.write_avi(sample)
+        process = subprocess.Popen([ARGS.wine, f"{install}\\vexlor.exe", windows_path(sample)],
+                                   env=environment(), stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        fields = read_window("fields")
+        press_in_window(f"^{CAPTION.replace('[', '.').replace(']', '.')}$", "Escape")
+        self.assertEqual(process.wait(timeout=TIMEOUT), 0)
+        shutil.rmtree(os.path.dirname(sample))
+        self.assertEqual(fields[4], "sample.avi")
+
+        # The uninstaller runs from a copy of itself and returns at once; it is done when the
+        # folder has gone.
+        wine(f"{install}\\uninstall.exe", "/S")
+        deadline = time.monotonic() + TIMEOUT
+        while user_files() != files_before and time.monotonic() < deadline:
+            time.sleep(0.5)
+        self.assertEqual(sorted(user_files() ^ files_before), [])
+        self.assertIsNone(registry(self.UNINSTALL))
+        for key, entries in before.items():
+            self.assertEqual(sorted(entries_below(key) ^ entries), [], key)
+
+
+def main():
+    global ARGS, SCREEN
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--wine", required=True)
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--reader", required=True)
+    parser.add_argument("--linux", required=True)
+    parser.add_argument("--artefacts", required=True)
+    parser.add_argument("--installer")
+    ARGS, rest = parser.parse_known_args()
+    SCREEN = Screen()
+    try:
+        # The first Windows program on the screen makes the prefix's desktop; two programs
+        # starting at once must not both be the first.
+        subprocess.run([ARGS.wine, ARGS.reader, "desktop"], env=environment(), check=True,
+                       timeout=TIMEOUT, stdout=subprocess.DEVNULL)
+        result = unittest.main(argv=[sys.argv[0], *rest], exit=False, verbosity=2).result
+    finally:
+        subprocess.run(["wineserver", "-k"], env=environment())
+        subprocess.run(["wineserver", "-w"], env=environment())
+        SCREEN.close()
+    sys.exit(0 if result.wasSuccessful() else 1)
+
+
+if __name__ == "__main__":
+    main()
