@@ -130,6 +130,7 @@ TForm1::TForm1()
     setFixedSize(k_client_width, k_client_height);
     setAcceptDrops(true);
     build_controls();
+    fit_window_font(*this);
 }
 
 void TForm1::showEvent(QShowEvent* event)

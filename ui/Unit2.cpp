@@ -4,8 +4,10 @@
 
 #include <QRect>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,16 +53,14 @@ TForm2::TForm2() : ModalForm(QStringLiteral("Info"), QRect(217, 228, 269, 262))
         Memo1KeyPress(sender, key);
     };
 
-    Edit1 = new QLineEdit(QStringLiteral("http://www.example.org/vexlor/"), this);
-    Edit1->setGeometry(56, 176, 153, 21);
-    Edit1->setReadOnly(true);
+    Edit1 = make_read_only_field(this, QRect(56, 176, 153, 21));
+    Edit1->setText(QStringLiteral("http://www.example.org/vexlor/"));
     show_as_read_only_text(*Edit1);
     set_text_colour(*Edit1, QColor(colours::green));
     Edit1->setCursorPosition(0);
 
-    Edit2 = new QLineEdit(QStringLiteral("email: vexlor@example.org"), this);
-    Edit2->setGeometry(56, 208, 153, 21);
-    Edit2->setReadOnly(true);
+    Edit2 = make_read_only_field(this, QRect(56, 208, 153, 21));
+    Edit2->setText(QStringLiteral("email: vexlor@example.org"));
     show_as_read_only_text(*Edit2);
     set_text_colour(*Edit2, QColor(colours::purple));
     Edit2->setCursorPosition(0);
@@ -68,6 +68,15 @@ TForm2::TForm2() : ModalForm(QStringLiteral("Info"), QRect(217, 228, 269, 262))
     setTabOrder(Memo1, Edit1);
     setTabOrder(Edit1, Edit2);
     set_first_control(Memo1);
+
+    // The memo has no scroll bar, so every line of the about text must fit in it.
+    fit_window_font(*this, [this](const QFont& font) {
+        const std::unique_ptr<QTextDocument> text(Memo1->document()->clone());
+        text->setDefaultFont(font);
+        const int frame = 2 * Memo1->frameWidth();
+        text->setTextWidth(Memo1->width() - frame);
+        return text->size().height() <= Memo1->height() - frame;
+    });
 }
 
 void TForm2::Memo1KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }
