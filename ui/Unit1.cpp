@@ -6,6 +6,7 @@
 #include "ui/Unit2.hpp"
 #include "ui/Unit3.hpp"
 #include "ui/Unit4.hpp"
+#include "ui/application.hpp"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -172,10 +173,12 @@ void TForm1::build_controls()
     SpeedButton1 = make_button(this, "History", "History of program", QRect(56, 320, 41, 33));
     Open = make_button(this, "Open", "Open *.avi file", QRect(104, 320, 41, 33));
     SpeedButton2 = make_button(this, "More", "Show me more", QRect(152, 320, 41, 33));
-    connect(Info, &QToolButton::clicked, this, [this] { InfoClick(); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(Open, &QToolButton::clicked, this, [this] { OpenClick(); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(Info, &QToolButton::clicked, this, [this] { run_handler([this] { InfoClick(); }); });
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { run_handler([this] { SpeedButton1Click(); }); });
+    connect(Open, &QToolButton::clicked, this, [this] { run_handler([this] { OpenClick(); }); });
+    connect(SpeedButton2, &QToolButton::clicked, this,
+            [this] { run_handler([this] { SpeedButton2Click(); }); });
 
     Panel1 = new QFrame(this);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -232,7 +235,7 @@ bool TForm1::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::WindowActivate) {
-        FormActivate();
+        run_handler([this] { FormActivate(); });
     }
     return handled;
 }
@@ -245,7 +248,7 @@ void TForm1::paintEvent(QPaintEvent* event)
     if (!m_painted) {
         m_painted = true;
         QMetaObject::invokeMethod(
-            this, [this] { FormActivate(); }, Qt::QueuedConnection);
+            this, [this] { run_handler([this] { FormActivate(); }); }, Qt::QueuedConnection);
     }
 }
 
@@ -307,7 +310,7 @@ void TForm1::dropEvent(QDropEvent* event)
         return;
     }
     event->acceptProposedAction();
-    m_app.drop(*path);
+    run_handler([this, &path] { m_app.drop(*path); });
 }
 
 void TForm1::Edit1KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }

@@ -2,6 +2,7 @@
 
 #include "app/escape_rule.hpp"
 #include "platform/qt/key_state.hpp"
+#include "ui/application.hpp"
 
 #include <QApplication>
 #include <QFont>
@@ -127,7 +128,7 @@ void EditField::keyPressEvent(QKeyEvent* event)
 {
     if (on_key_press && types_character(*event)) {
         QChar key = typed_character(*event);
-        on_key_press(this, key);
+        run_handler([&] { on_key_press(this, key); });
     }
     QLineEdit::keyPressEvent(event);
 }
@@ -153,7 +154,7 @@ void MemoField::keyPressEvent(QKeyEvent* event)
 {
     if (on_key_press && types_character(*event)) {
         QChar key = typed_character(*event);
-        on_key_press(this, key);
+        run_handler([&] { on_key_press(this, key); });
     }
     QTextEdit::keyPressEvent(event);
 }

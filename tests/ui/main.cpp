@@ -1,8 +1,8 @@
 // Runs the window tests in one application, as the program runs its windows. An optional first
 // argument names the one test class to run; the rest go to Qt Test.
 #include "platform/qt/key_state.hpp"
+#include "ui/application.hpp"
 
-#include <QApplication>
 #include <QTest>
 
 #include <clocale>
@@ -20,7 +20,7 @@ std::unique_ptr<QObject> make_legibility_without_arial_metrics_test();
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    vexlor::ui::Application app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     vexlor::platform::track_escape_key(app);
 
