@@ -34,6 +34,14 @@ namespace {
 constexpr int k_client_width = 203;
 constexpr int k_client_height = 458;
 
+// A normal window, so that the desktop gives it a taskbar button and a place in Alt+Tab, which
+// it would deny a tool window (a utility window to an X11 window manager). Its caption has the
+// close box of the stored tool window and a minimize button, as a window with a taskbar button
+// can be sent there; the fixed size leaves no maximize button.
+constexpr Qt::WindowFlags k_window_flags = Qt::Window | Qt::CustomizeWindowHint |
+                                           Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
+                                           Qt::WindowCloseButtonHint;
+
 // The four group boxes of fields, in the order they are created; `tab_order` is their place in
 // the window's focus order.
 struct GroupRow {
@@ -121,11 +129,9 @@ std::optional<std::string> dropped_file(const QMimeData* data)
 } // namespace
 
 TForm1::TForm1()
-    : QWidget(nullptr, Qt::Tool), OpenDialog1(this), show_message(platform::show_message),
+    : QWidget(nullptr, k_window_flags), OpenDialog1(this), show_message(platform::show_message),
       show_modal([](QDialog& form) { form.exec(); })
 {
-    // Qt lets no tool window end the program by closing; this one is the main window.
-    setAttribute(Qt::WA_QuitOnClose, true);
     setWindowTitle(QString::fromStdString(app::main_window_caption()));
     setFont(window_font());
     setFixedSize(k_client_width, k_client_height);
