@@ -6,10 +6,11 @@ packages=(
     cmake g++ make pkg-config python3
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-gtk-platformtheme
-    xvfb xauth xfonts-base fonts-dejavu-core xdotool x11-utils imagemagick desktop-file-utils
+    fonts-liberation2 fonts-dejavu-core
+    xvfb xauth xfonts-base openbox xdotool x11-utils imagemagick desktop-file-utils
     strace util-linux time
     clang libclang-rt-14-dev
-    dpkg-dev lintian appstream bash-completion man-db groff-base fonts-liberation2
+    dpkg-dev lintian appstream bash-completion man-db groff-base
     g++-mingw-w64-x86-64-posix googletest wine wine64 nsis
 )
 

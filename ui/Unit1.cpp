@@ -6,6 +6,7 @@
 #include "ui/Unit2.hpp"
 #include "ui/Unit3.hpp"
 #include "ui/Unit4.hpp"
+#include "ui/application.hpp"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -34,6 +35,14 @@ namespace layout = app::layout;
 
 constexpr int k_client_width = layout::k_main_client_width;
 constexpr int k_client_height = layout::k_main_client_height;
+
+// A normal window, so that the desktop gives it a taskbar button and a place in Alt+Tab, which
+// it would deny a tool window (a utility window to an X11 window manager). Its caption has the
+// close box of the stored tool window and a minimize button, as a window with a taskbar button
+// can be sent there; the fixed size leaves no maximize button.
+constexpr Qt::WindowFlags k_window_flags = Qt::Window | Qt::CustomizeWindowHint |
+                                           Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
+                                           Qt::WindowCloseButtonHint;
 
 // The four group boxes of fields, in the order they are created; `tab_order` is their place in
 // the window's focus order.
@@ -137,16 +146,15 @@ std::optional<std::string> dropped_file(const QMimeData* data)
 } // namespace
 
 TForm1::TForm1()
-    : QWidget(nullptr, Qt::Tool), OpenDialog1(this), show_message(platform::show_message),
+    : QWidget(nullptr, k_window_flags), OpenDialog1(this), show_message(platform::show_message),
       show_modal([](QDialog& form) { form.exec(); })
 {
-    // Qt lets no tool window end the program by closing; this one is the main window.
-    setAttribute(Qt::WA_QuitOnClose, true);
     setWindowTitle(QString::fromStdString(app::main_window_caption()));
     setFont(window_font());
     setFixedSize(k_client_width, k_client_height);
     setAcceptDrops(true);
     build_controls();
+    fit_window_font(*this);
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -188,10 +196,12 @@ void TForm1::build_controls()
     SpeedButton1 = make_button(this, layout::k_history_button);
     Open = make_button(this, layout::k_open_button);
     SpeedButton2 = make_button(this, layout::k_more_button);
-    connect(Info, &QToolButton::clicked, this, [this] { InfoClick(); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(Open, &QToolButton::clicked, this, [this] { OpenClick(); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(Info, &QToolButton::clicked, this, [this] { run_handler([this] { InfoClick(); }); });
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { run_handler([this] { SpeedButton1Click(); }); });
+    connect(Open, &QToolButton::clicked, this, [this] { run_handler([this] { OpenClick(); }); });
+    connect(SpeedButton2, &QToolButton::clicked, this,
+            [this] { run_handler([this] { SpeedButton2Click(); }); });
 
     Panel1 = new QFrame(this);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -251,7 +261,7 @@ bool TForm1::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::WindowActivate) {
-        FormActivate();
+        run_handler([this] { FormActivate(); });
     }
     return handled;
 }
@@ -264,7 +274,7 @@ void TForm1::paintEvent(QPaintEvent* event)
     if (!m_painted) {
         m_painted = true;
         QMetaObject::invokeMethod(
-            this, [this] { FormActivate(); }, Qt::QueuedConnection);
+            this, [this] { run_handler([this] { FormActivate(); }); }, Qt::QueuedConnection);
     }
 }
 
@@ -326,7 +336,7 @@ void TForm1::dropEvent(QDropEvent* event)
         return;
     }
     event->acceptProposedAction();
-    m_app.drop(*path);
+    run_handler([this, &path] { m_app.drop(*path); });
 }
 
 void TForm1::Edit1KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }

@@ -4,8 +4,10 @@
 
 #include <QRect>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,22 +38,16 @@ TForm2::TForm2()
         Memo1KeyPress(sender, key);
     };
 
-    Edit1 =
-        new QLineEdit(QString::fromUtf8(layout::k_info_link.text.data(),
-                                        static_cast<qsizetype>(layout::k_info_link.text.size())),
-                      this);
-    Edit1->setGeometry(to_qrect(layout::k_info_link.place));
-    Edit1->setReadOnly(true);
+    Edit1 = make_read_only_field(this, to_qrect(layout::k_info_link.place));
+    Edit1->setText(QString::fromUtf8(layout::k_info_link.text.data(),
+                                     static_cast<qsizetype>(layout::k_info_link.text.size())));
     show_as_read_only_text(*Edit1);
     set_text_colour(*Edit1, QColor(layout::k_info_link.colour));
     Edit1->setCursorPosition(0);
 
-    Edit2 =
-        new QLineEdit(QString::fromUtf8(layout::k_info_email.text.data(),
-                                        static_cast<qsizetype>(layout::k_info_email.text.size())),
-                      this);
-    Edit2->setGeometry(to_qrect(layout::k_info_email.place));
-    Edit2->setReadOnly(true);
+    Edit2 = make_read_only_field(this, to_qrect(layout::k_info_email.place));
+    Edit2->setText(QString::fromUtf8(layout::k_info_email.text.data(),
+                                     static_cast<qsizetype>(layout::k_info_email.text.size())));
     show_as_read_only_text(*Edit2);
     set_text_colour(*Edit2, QColor(layout::k_info_email.colour));
     Edit2->setCursorPosition(0);
@@ -59,6 +55,15 @@ TForm2::TForm2()
     setTabOrder(Memo1, Edit1);
     setTabOrder(Edit1, Edit2);
     set_first_control(Memo1);
+
+    // The memo has no scroll bar, so every line of the about text must fit in it.
+    fit_window_font(*this, [this](const QFont& font) {
+        const std::unique_ptr<QTextDocument> text(Memo1->document()->clone());
+        text->setDefaultFont(font);
+        const int frame = 2 * Memo1->frameWidth();
+        text->setTextWidth(Memo1->width() - frame);
+        return text->size().height() <= Memo1->height() - frame;
+    });
 }
 
 void TForm2::Memo1KeyPress(QWidget* /*sender*/, QChar& key) { close_on_escape(this, key); }

@@ -10,8 +10,8 @@ public:
     TForm2();
 
     MemoField* Memo1;
-    QLineEdit* Edit1;
-    QLineEdit* Edit2;
+    EditField* Edit1;
+    EditField* Edit2;
 
     void Memo1KeyPress(QWidget* sender, QChar& key);
 };

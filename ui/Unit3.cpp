@@ -1,5 +1,7 @@
 #include "ui/Unit3.hpp"
 
+#include "ui/application.hpp"
+
 #include <QKeyEvent>
 #include <QRect>
 
@@ -31,7 +33,7 @@ void TForm3::keyPressEvent(QKeyEvent* event)
 {
     if (types_character(*event)) {
         QChar key = typed_character(*event);
-        FormKeyPress(this, key);
+        run_handler([&] { FormKeyPress(this, key); });
     }
     ModalForm::keyPressEvent(event);
 }

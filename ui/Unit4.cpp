@@ -2,6 +2,7 @@
 
 #include "app/more_info.hpp"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QRect>
 
@@ -45,6 +46,13 @@ TForm4::TForm4()
     setTabOrder(Edit2, Edit3);
     setTabOrder(Edit3, Edit4);
     set_first_control(Edit1);
+
+    // A figure of one place before the point and a sign, as a short film's can be, shows
+    // whole in the narrower field; longer ones show their start.
+    fit_window_font(*this, [this](const QFont& font) {
+        const int width = QFontMetrics(font).horizontalAdvance(QStringLiteral("-0.0 megabytes"));
+        return width <= Edit1->text_room() && width <= Edit2->text_room();
+    });
 }
 
 void TForm4::show_report(const probe::Report& report)

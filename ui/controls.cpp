@@ -2,16 +2,21 @@
 
 #include "app/escape_rule.hpp"
 #include "platform/qt/key_state.hpp"
+#include "ui/application.hpp"
 
 #include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
 #include <QRect>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextDocument>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -23,6 +28,67 @@ namespace {
 // four-pixel sizing border round a caption bar of sixteen. The stored sizes include it.
 constexpr int k_design_border = 4;
 constexpr int k_design_caption = 16;
+
+// The design font's character height, and the line it needs: the stored height of a label.
+constexpr int k_design_pixel_size = 11;
+constexpr int k_design_line_height = 13;
+// Below this a text is no easier to read whole than cut.
+constexpr int k_smallest_pixel_size = 8;
+
+// Qt's line edit starts its text this many pixels inside its contents.
+constexpr int k_line_edit_margin = 2;
+// A button's caption keeps clear of its raised frame.
+constexpr int k_button_frame = 2;
+
+// The width a label's text may take: up to the nearest control to its right on its line, or,
+// with none there, up to the margin its left edge keeps from the other side of its container.
+int label_room(const QLabel& label, int line_height)
+{
+    const QRect place = label.geometry();
+    int right = label.parentWidget()->width() - place.x();
+    for (const QObject* object : label.parentWidget()->children()) {
+        const auto* other = qobject_cast<const QWidget*>(object);
+        if (other == nullptr || other == &label) {
+            continue;
+        }
+        const QRect other_place = other->geometry();
+        const bool same_line =
+            other_place.top() < place.y() + line_height && other_place.bottom() >= place.y();
+        if (same_line && other_place.left() > place.x()) {
+            right = std::min(right, other_place.left());
+        }
+    }
+    return right - place.x();
+}
+
+// Grows `label` to the ink of its text in its font, which a label would clip at its edges.
+void hold_text(QLabel& label)
+{
+    const QFontMetrics metrics(label.font());
+    const int width = std::max(metrics.horizontalAdvance(label.text()),
+                               metrics.boundingRect(label.text()).right() + 1);
+    label.resize(std::max(label.width(), width), std::max(label.height(), metrics.height()));
+}
+
+// Whether every label and button caption of `form` shows whole in `font`.
+bool captions_fit(const QWidget& form, const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    if (metrics.height() > k_design_line_height) {
+        return false;
+    }
+    for (const QLabel* label : form.findChildren<QLabel*>()) {
+        if (metrics.horizontalAdvance(label->text()) > label_room(*label, metrics.height())) {
+            return false;
+        }
+    }
+    for (const QToolButton* button : form.findChildren<QToolButton*>()) {
+        if (metrics.horizontalAdvance(button->text()) > button->width() - 2 * k_button_frame) {
+            return false;
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -45,11 +111,24 @@ void close_on_escape(QWidget* form, QChar typed)
     }
 }
 
+EditField::EditField(QWidget* parent) : QLineEdit(parent)
+{
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+int EditField::text_room() const
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    return contents.marginsRemoved(textMargins()).width() - k_line_edit_margin;
+}
+
 void EditField::keyPressEvent(QKeyEvent* event)
 {
     if (on_key_press && types_character(*event)) {
         QChar key = typed_character(*event);
-        on_key_press(this, key);
+        run_handler([&] { on_key_press(this, key); });
     }
     QLineEdit::keyPressEvent(event);
 }
@@ -75,7 +154,7 @@ void MemoField::keyPressEvent(QKeyEvent* event)
 {
     if (on_key_press && types_character(*event)) {
         QChar key = typed_character(*event);
-        on_key_press(this, key);
+        run_handler([&] { on_key_press(this, key); });
     }
     QTextEdit::keyPressEvent(event);
 }
@@ -101,9 +180,7 @@ QLabel* make_label(QWidget* parent, const char* text, const QRect& place)
 {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    const QSize needed = label->sizeHint();
-    label->setGeometry(place.x(), place.y(), std::max(place.width(), needed.width()),
-                       std::max(place.height(), needed.height()));
+    label->setGeometry(place);
     return label;
 }
 
@@ -118,15 +195,31 @@ EditField* make_read_only_field(QWidget* parent, const QRect& place)
 QFont window_font()
 {
     QFont font;
-    // The first one present wins; the narrow ones first, as the labels were measured with a
-    // narrow face and must not run into the fields beside them.
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica"),
-                      QStringLiteral("DejaVu Sans")});
+    // By name, Liberation Sans first, so that the window looks the same wherever the package's
+    // font is installed; Arial and Arimo have the same metrics.
+    font.setFamilies(
+        {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Arimo")});
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
+    font.setPixelSize(k_design_pixel_size);
     return font;
+}
+
+void fit_window_font(QWidget& form, const std::function<bool(const QFont&)>& also_fits)
+{
+    QFont font = window_font();
+    const auto fits = [&](int pixel_size) {
+        font.setPixelSize(pixel_size);
+        return captions_fit(form, font) && (!also_fits || also_fits(font));
+    };
+    int pixel_size = k_design_pixel_size;
+    while (pixel_size > k_smallest_pixel_size && !fits(pixel_size)) {
+        --pixel_size;
+    }
+    font.setPixelSize(pixel_size);
+    form.setFont(font);
+    for (QLabel* label : form.findChildren<QLabel*>()) {
+        hold_text(*label);
+    }
 }
 
 namespace colours {
@@ -135,12 +228,7 @@ QColor button_face() { return QApplication::palette().color(QPalette::Active, QP
 
 QColor gray_text()
 {
-    // Halfway between the text and its background: readable, and plainly a side remark.
-    const QPalette palette = QApplication::palette();
-    const QColor text = palette.color(QPalette::Active, QPalette::WindowText);
-    const QColor back = palette.color(QPalette::Active, QPalette::Window);
-    return QColor((text.red() + back.red()) / 2, (text.green() + back.green()) / 2,
-                  (text.blue() + back.blue()) / 2);
+    return QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
 }
 
 } // namespace colours

@@ -36,11 +36,18 @@ QChar typed_character(const QKeyEvent& event);
 // any character typed while Escape is held, closes the window whose control has the focus.
 void close_on_escape(QWidget* form, QChar typed);
 
-// A one-line text control whose typed characters go to `on_key_press` first.
+// A one-line text control whose typed characters go to `on_key_press` first. Its text sits at
+// the top of the frame, where the design's edit controls draw it: the main window's fields are
+// 21 pixels high but stand 16 apart, so each covers the bottom of the one above, and a line
+// centred as Qt centres it would lose its descenders and underscores there.
 class EditField : public QLineEdit {
 public:
-    using QLineEdit::QLineEdit;
+    explicit EditField(QWidget* parent);
     KeyPressHandler on_key_press;
+
+    // The width a text may take and still show whole, with its start in view as these fields
+    // show it.
+    [[nodiscard]] int text_room() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -77,16 +84,24 @@ constexpr QRect to_qrect(const app::layout::Rect& place)
     return QRect(place.x, place.y, place.width, place.height);
 }
 
-// A label at its stored place. Labels size themselves to their text, so a font larger than the
-// one the layout was measured with grows the label rather than cutting its text.
+// A label at its stored place; fit_window_font later grows it to its text.
 QLabel* make_label(QWidget* parent, const char* text, const QRect& place);
 
 // An empty read-only one-line field at its stored place.
 EditField* make_read_only_field(QWidget* parent, const QRect& place);
 
-// The windows' font: a plain sans serif with characters 11 pixels high. The control geometry is
-// in pixels measured with such a font, so the size is in pixels too, whatever the screen's dpi.
+// The windows' font: Arial's metrics with characters 11 pixels high, chosen by name (Liberation
+// Sans, which the package depends on, or Arial or Arimo). The control geometry is in pixels
+// measured with such a font, so the size is in pixels too, whatever the screen's dpi. Where none
+// of the three is installed, the desktop's sans serif stands in.
 QFont window_font();
+
+// Sets the windows' font on `form` at the largest pixel size, from 11 down to 8, at which every
+// label and button caption of the form shows whole in the room its place leaves and `also_fits`
+// holds. With an Arial-metric font that is 11; a wider face that stands in gets a smaller size
+// rather than texts cut off at the next control. Each label then grows to hold its text. Run
+// once the form's controls are in place.
+void fit_window_font(QWidget& form, const std::function<bool(const QFont&)>& also_fits = {});
 
 // The colours the windows name. Fixed ones are given as they are; the system ones follow the
 // desktop's palette.
@@ -95,6 +110,7 @@ inline constexpr QRgb green = app::layout::k_green;
 inline constexpr QRgb purple = app::layout::k_purple;
 inline constexpr QRgb silver = app::layout::k_silver;
 QColor button_face();
+// The grey of disabled text.
 QColor gray_text();
 } // namespace colours
 

@@ -3,33 +3,22 @@
 #include "platform/qt/command_line.hpp"
 #include "platform/qt/key_state.hpp"
 #include "platform/qt/message_box.hpp"
-#include "ui/Unit1.hpp"
-#include "ui/forms.hpp"
+#include "ui/application.hpp"
 
-#include <QApplication>
 #include <QIcon>
 
 #include <clocale>
-#include <exception>
 
 int main(int argc, char** argv)
 {
     // Before QApplication, which takes out the options it knows from argv.
     vexlor::platform::keep_command_line(argc, argv);
-    QApplication app(argc, argv);
+    vexlor::ui::Application app(argc, argv);
     // QApplication takes the user's locale; the texts are printed with the C library and must
     // keep their decimal point whatever the desktop's language.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/vexlor/vexlor.png")));
     QGuiApplication::setDesktopFileName(QStringLiteral("vexlor"));
     vexlor::platform::track_escape_key(app);
-    try {
-        vexlor::ui::create_forms();
-        vexlor::ui::Form1->show();
-        QApplication::exec();
-    } catch (const std::exception& error) {
-        vexlor::platform::show_message(error.what());
-    }
-    vexlor::ui::destroy_forms();
-    return 0;
+    return vexlor::ui::run(vexlor::platform::show_message);
 }

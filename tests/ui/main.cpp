@@ -1,8 +1,8 @@
 // Runs the window tests in one application, as the program runs its windows. An optional first
 // argument names the one test class to run; the rest go to Qt Test.
 #include "platform/qt/key_state.hpp"
+#include "ui/application.hpp"
 
-#include <QApplication>
 #include <QTest>
 
 #include <clocale>
@@ -15,18 +15,29 @@ std::unique_ptr<QObject> make_platform_ui_test();
 std::unique_ptr<QObject> make_main_window_test();
 std::unique_ptr<QObject> make_secondary_windows_test();
 std::unique_ptr<QObject> make_hostile_open_test();
+std::unique_ptr<QObject> make_legibility_test();
+std::unique_ptr<QObject> make_legibility_without_arial_metrics_test();
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    vexlor::ui::Application app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     vexlor::platform::track_escape_key(app);
 
-    const std::vector<std::pair<std::string_view, std::function<std::unique_ptr<QObject>()>>>
-        classes{{"PlatformUi", make_platform_ui_test},
-                {"MainWindow", make_main_window_test},
-                {"SecondaryWindows", make_secondary_windows_test},
-                {"HostileOpen", make_hostile_open_test}};
+    struct TestClass {
+        std::string_view name;
+        std::function<std::unique_ptr<QObject>()> make;
+        // Runs only when named: it needs a desktop that ctest sets up for it.
+        bool only_when_named = false;
+    };
+    const std::vector<TestClass> classes{
+        {"PlatformUi", make_platform_ui_test},
+        {"MainWindow", make_main_window_test},
+        {"SecondaryWindows", make_secondary_windows_test},
+        {"HostileOpen", make_hostile_open_test},
+        {"Legibility", make_legibility_test},
+        // A desktop whose only fonts are DejaVu.
+        {"LegibilityWithoutArialMetrics", make_legibility_without_arial_metrics_test, true}};
     std::string_view only;
     std::vector<char*> arguments(argv, argv + argc);
     if (argc > 1 && argv[1][0] != '-') {
@@ -35,8 +46,8 @@ int main(int argc, char** argv)
     }
     int failures = 0;
     bool ran = false;
-    for (const auto& [name, make] : classes) {
-        if (!only.empty() && only != name) {
+    for (const auto& [name, make, only_when_named] : classes) {
+        if (only.empty() ? only_when_named : only != name) {
             continue;
         }
         ran = true;

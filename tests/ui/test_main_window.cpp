@@ -1,7 +1,8 @@
 // The main window: start-up, the command-line file, Open with its messages, dropped files, the
-// focus order and the Escape rule of its fields.
+// focus order, the Escape rule of its fields, and an exception out of a handler.
 #include "forms_fixture.hpp"
 #include "tests/support/temp_dir.hpp"
+#include "ui/application.hpp"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -10,11 +11,13 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -387,6 +390,67 @@ private slots:
         QTest::keyClick(Form1->field(field), static_cast<Qt::Key>(key));
         QCOMPARE(Form1->isVisible(), !closes);
         QVERIFY(forms.messages.empty());
+    }
+
+    void anExceptionEndsTheRun_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("History's handler") << "handler"
+                                           << "the History window is gone";
+        QTest::newRow("something that is no std::exception")
+            << "handler, not std"
+            << "An unexpected error ended the program.";
+        QTest::newRow("an event that no handler of the program runs") << "event"
+                                                                      << "a timer went wrong";
+        QTest::newRow("an event in a modal window's loop") << "modal"
+                                                           << "the History window went wrong";
+        QTest::newRow("start-up") << "start-up"
+                                  << "no windows today";
+    }
+
+    // The program's run with a handler that throws: the loops end, the message box shows the
+    // exception's text, and the run ends with status 0.
+    void anExceptionEndsTheRun()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, message);
+        std::vector<std::string> messages;
+        bool still_running = false;
+        const int status = ui::run([&](std::string_view text) { messages.emplace_back(text); },
+                                   [&] {
+                                       // Were the exception lost, the loop would run on; this ends
+                                       // it.
+                                       QTimer::singleShot(10'000, Form1, [&] {
+                                           still_running = true;
+                                           Form1->close();
+                                       });
+                                       if (where == "start-up") {
+                                           throw std::runtime_error(message.toStdString());
+                                       }
+                                       Form1->show_modal = [&](QDialog& form) {
+                                           if (where == "modal") {
+                                               QTimer::singleShot(0, &form, [&] {
+                                                   throw std::runtime_error(message.toStdString());
+                                               });
+                                               form.exec();
+                                           } else if (where == "handler, not std") {
+                                               throw 42;
+                                           } else {
+                                               throw std::runtime_error(message.toStdString());
+                                           }
+                                       };
+                                       QTimer::singleShot(0, Form1, [&] {
+                                           if (where == "event") {
+                                               throw std::runtime_error(message.toStdString());
+                                           }
+                                           QTest::mouseClick(Form1->SpeedButton1, Qt::LeftButton);
+                                       });
+                                   });
+        QCOMPARE(status, 0);
+        QVERIFY2(!still_running, "the event loop ran on after the exception");
+        QCOMPARE(messages, std::vector<std::string>{message.toStdString()});
+        QCOMPARE(Form1, nullptr);
     }
 };
 

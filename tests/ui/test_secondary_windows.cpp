@@ -2,6 +2,7 @@
 // Escape rule in each, and the main window blocked while one is open.
 #include "forms_fixture.hpp"
 
+#include <QLabel>
 #include <QTest>
 #include <QToolButton>
 
@@ -83,15 +84,37 @@ private slots:
         QCOMPARE(forms.shown.back().figures, figures);
     }
 
-    void aFocusedFigureShowsItsStart()
+    void aFieldTabbedIntoShowsItsStart_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::newRow("a More info figure") << 4;
+        QTest::newRow("the Info window's web address") << 2;
+    }
+
+    void aFieldTabbedIntoShowsItsStart()
+    {
+        QFETCH(int, form);
+        FormsFixture forms;
+        QLineEdit* field = ui::Form2->Edit1;
+        if (form == 4) {
+            Form1->SpeedButton2Click();
+            field = ui::Form4->Edit1;
+            field->setText(QStringLiteral("-123456789.0 megabytes"));
+        }
+        QFocusEvent tabbed_in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(field, &tabbed_in);
+        QCOMPARE(field->selectedText(), field->text());
+        QCOMPARE(field->cursorPosition(), 0);
+    }
+
+    void moreInfoNotesAreInTheGreyOfDisabledText()
     {
         FormsFixture forms;
-        Form1->SpeedButton2Click();
-        ui::Form4->Edit1->setText(QStringLiteral("-123456789.0 megabytes"));
-        QFocusEvent tabbed_in(QEvent::FocusIn, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(ui::Form4->Edit1, &tabbed_in);
-        QCOMPARE(ui::Form4->Edit1->selectedText(), ui::Form4->Edit1->text());
-        QCOMPARE(ui::Form4->Edit1->cursorPosition(), 0);
+        const QColor grey = QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
+        QCOMPARE(ui::Form4->Label4->palette().color(QPalette::WindowText), grey);
+        QCOMPARE(ui::Form4->Label6->palette().color(QPalette::WindowText), grey);
+        QCOMPARE(ui::Form4->Label2->palette().color(QPalette::WindowText),
+                 QApplication::palette().color(QPalette::WindowText));
     }
 
     void buttonsOpenTheirWindows()

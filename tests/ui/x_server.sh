@@ -1,14 +1,20 @@
-# Shared by the end-to-end tests of the desktop program: a private X server, bounded waits on
-# windows and processes, and looks at what a window shows. Sourced, not run.
+# Shared by the end-to-end tests of the desktop program: a private X server with a window manager
+# (openbox, light, and with the frames, focus rules and window types of a desktop), bounded waits
+# on windows and processes, and looks at what a window shows. Sourced, not run.
 
 work="$(mktemp -d)"
 xvfb_pid=""
+wm_pid=""
 app_pids=()
 
 cleanup() {
     for pid in "${app_pids[@]}"; do
         kill "$pid" 2>/dev/null || true
     done
+    if [ -n "$wm_pid" ]; then
+        kill "$wm_pid" 2>/dev/null || true
+        wait "$wm_pid" 2>/dev/null || true
+    fi
     if [ -n "$xvfb_pid" ]; then
         kill "$xvfb_pid" 2>/dev/null || true
         wait "$xvfb_pid" 2>/dev/null || true
@@ -22,7 +28,8 @@ fail() {
     exit 1
 }
 
-# Starts Xvfb on a display number it picks itself, so tests run side by side never collide.
+# Starts Xvfb on a display number it picks itself, so tests run side by side never collide, and
+# the window manager on it.
 start_x_server() {
     command -v Xvfb >/dev/null || fail "Xvfb is not installed (scripts/install-deps.sh)"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
@@ -36,10 +43,28 @@ start_x_server() {
     [ -s "$work/display" ] || fail "Xvfb gave no display within 10 s: $(cat "$work/xvfb.log")"
     export DISPLAY=":$(head -n 1 "$work/display")"
     for i in $(seq 100); do
-        xdpyinfo >/dev/null 2>&1 && return 0
+        xdpyinfo >/dev/null 2>&1 && break
         sleep 0.1
     done
-    fail "Xvfb on $DISPLAY did not answer within 10 s"
+    xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY did not answer within 10 s"
+    start_window_manager
+}
+
+# Starts openbox with a home of its own, so that it leaves nothing behind, and waits until it
+# manages the screen.
+start_window_manager() {
+    command -v openbox >/dev/null || fail "openbox is not installed (scripts/install-deps.sh)"
+    mkdir -p "$work/wm-home"
+    HOME="$work/wm-home" XDG_CONFIG_HOME="$work/wm-home/.config" \
+        XDG_CACHE_HOME="$work/wm-home/.cache" XDG_DATA_HOME="$work/wm-home/.local/share" \
+        openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    local i
+    for i in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    fail "openbox did not manage the screen within 10 s: $(cat "$work/openbox.log")"
 }
 
 # Prints the id of the first visible window whose name matches the regular expression.
@@ -86,12 +111,28 @@ wait_for_exit() {
     fail "process $pid still running after 10 s"
 }
 
-# Gives window $1 the keyboard focus and types the keys that follow.
+# Asks the window manager to activate window $1, as a click on it would, and types the keys
+# that follow.
 type_into() {
     local id="$1"
     shift
-    timeout 5 xdotool windowfocus --sync "$id" || fail "window $id took no focus"
+    timeout 5 xdotool windowactivate --sync "$id" || fail "window $id was not activated"
     xdotool key --clearmodifiers "$@"
+}
+
+# Waits at most 5 s until window $1 has the keyboard focus.
+wait_for_focus() {
+    local i
+    for i in $(seq 50); do
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# The value of property $2 of window $1 as xprop prints it, after the '='.
+property() {
+    xprop -id "$1" "$2" | sed -n 's/^[^=]*= *//p'
 }
 
 # The darkest and the mean intensity (0 to 1) of a rectangle of window $1, given as WxH+X+Y.

@@ -1,0 +1,333 @@
+// What a person reads in the windows, checked on the pixels drawn: every field's text whole with
+// its descenders and underscores where the next field does not cover it, every label clear of
+// the control beside it, every line of the about text, a short figure whole. Run once with the
+// fonts installed here, which must give the Arial-metric font the package depends on, and once
+// on a desktop whose only fonts are DejaVu, where a wider face stands in for it.
+#include "forms_fixture.hpp"
+
+#include <QFontInfo>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+namespace {
+
+using namespace vexlor;
+using test::FormsFixture;
+using ui::EditField;
+using ui::Form1;
+
+// Text on a field's white: darker than this is ink, and the fields' frames are lighter.
+constexpr int k_ink_grey = 150;
+// Text on any other background: ink is what differs from it by more than this.
+constexpr int k_ink_contrast = 24;
+
+bool inked(const QImage& image, int x, int y, const std::optional<QColor>& back)
+{
+    const int grey = qGray(image.pixel(x, y));
+    return back ? std::abs(grey - qGray(back->rgb())) > k_ink_contrast : grey < k_ink_grey;
+}
+
+// The first and last rows, or columns, of `area` in `image` holding ink; nothing when none do.
+struct Span {
+    int first;
+    int last;
+};
+
+std::optional<Span> ink_rows(const QImage& image, const QRect& area,
+                             const std::optional<QColor>& back = std::nullopt)
+{
+    std::optional<Span> rows;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (inked(image, x, y, back)) {
+                rows = Span{rows ? rows->first : y, y};
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+std::optional<Span> ink_columns(const QImage& image, const QRect& area,
+                                const std::optional<QColor>& back = std::nullopt)
+{
+    std::optional<Span> columns;
+    for (int x = area.left(); x <= area.right(); ++x) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            if (inked(image, x, y, back)) {
+                columns = Span{columns ? columns->first : x, x};
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
+// `text` drawn by itself, starting at column `x` with its baseline at row `k_baseline`.
+constexpr int k_baseline = 40;
+
+QImage drawn_alone(const QFont& font, const QString& text, int x = 10,
+                   const QColor& back = Qt::white, const QColor& pen = Qt::black)
+{
+    QImage image(400, 80, QImage::Format_RGB32);
+    image.fill(back);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(pen);
+    painter.drawText(QPoint(x, k_baseline), text);
+    return image;
+}
+
+// Where the ink of "g_y" lies in `font`, in rows from the baseline: the top of the letters, the
+// underscore's lowest row and the descenders' lowest row.
+struct GlyphRows {
+    int top;
+    int underscore;
+    int descender;
+};
+
+GlyphRows glyph_rows(const QFont& font)
+{
+    const QImage whole = drawn_alone(font, QStringLiteral("g_y"));
+    const QImage underscore = drawn_alone(
+        font, QStringLiteral("_"), 10 + QFontMetrics(font).horizontalAdvance(QLatin1Char('g')));
+    const std::optional<Span> text = ink_rows(whole, whole.rect());
+    const std::optional<Span> line = ink_rows(underscore, underscore.rect());
+    if (!text || !line) {
+        return {};
+    }
+    return {text->first - k_baseline, line->last - k_baseline, text->last - k_baseline};
+}
+
+// The part of `field`, in its window's coordinates, that no control created after it covers.
+QRect uncovered_part(const QWidget& field)
+{
+    QRect place = field.geometry();
+    const QObjectList& siblings = field.parentWidget()->children();
+    for (qsizetype i = siblings.indexOf(&field) + 1; i < siblings.size(); ++i) {
+        const auto* later = qobject_cast<const QWidget*>(siblings[i]);
+        if (later != nullptr && later->geometry().intersects(place) &&
+            later->geometry().top() > place.top()) {
+            place.setBottom(later->geometry().top() - 1);
+        }
+    }
+    return QRect(field.parentWidget()->mapTo(field.window(), place.topLeft()), place.size());
+}
+
+EditField* form_field(int form, int number)
+{
+    if (form == 1) {
+        return Form1->field(number);
+    }
+    if (form == 2) {
+        return number == 1 ? ui::Form2->Edit1 : ui::Form2->Edit2;
+    }
+    EditField* const fields[] = {ui::Form4->Edit1, ui::Form4->Edit2, ui::Form4->Edit3,
+                                 ui::Form4->Edit4};
+    return fields[number - 1];
+}
+
+QWidget* form_window(int form)
+{
+    QWidget* const forms[] = {Form1, ui::Form2, ui::Form3, ui::Form4};
+    return forms[form - 1];
+}
+
+class LegibilityTest : public QObject {
+    Q_OBJECT
+
+public:
+    explicit LegibilityTest(bool arial_metrics_missing)
+        : m_arial_metrics_missing(arial_metrics_missing)
+    {}
+
+private slots:
+    void fontIsChosenByName()
+    {
+        FormsFixture forms;
+        const QStringList arial_metrics{QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                                        QStringLiteral("Arimo")};
+        for (int form = 1; form <= 4; ++form) {
+            const QFontInfo chosen(form_window(form)->font());
+            qInfo("%s: %s, %d pixels", qPrintable(form_window(form)->windowTitle()),
+                  qPrintable(chosen.family()), chosen.pixelSize());
+            if (m_arial_metrics_missing) {
+                QVERIFY2(!arial_metrics.contains(chosen.family()),
+                         "an Arial-metric font is installed on the desktop that should have none");
+                QVERIFY(chosen.pixelSize() >= 8 && chosen.pixelSize() <= 11);
+            } else {
+                QCOMPARE(chosen.family(), QStringLiteral("Liberation Sans"));
+                QCOMPARE(chosen.pixelSize(), 11);
+            }
+        }
+    }
+
+    void fieldTextKeepsDescendersAndUnderscores_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<int>("field");
+        for (int number = 1; number <= 12; ++number) {
+            QTest::addRow("main window, Edit%d", number) << 1 << number;
+        }
+        QTest::newRow("Info, address") << 2 << 1;
+        QTest::newRow("Info, e-mail") << 2 << 2;
+        for (int number = 1; number <= 4; ++number) {
+            QTest::addRow("More info, Edit%d", number) << 4 << number;
+        }
+    }
+
+    void fieldTextKeepsDescendersAndUnderscores()
+    {
+        QFETCH(int, form);
+        QFETCH(int, field);
+        FormsFixture forms;
+        // Every field of the window at once, so that the field below also shows a text.
+        const QString text = QStringLiteral("g_y");
+        for (EditField* each : form_window(form)->findChildren<EditField*>()) {
+            each->setText(text);
+            each->setCursorPosition(0);
+        }
+        EditField* const target = form_field(form, field);
+        const QImage window = form_window(form)->grab().toImage();
+        const GlyphRows glyph = glyph_rows(target->font());
+        QVERIFY2(glyph.descender > 0 && glyph.underscore > 0, "the font drew no descender");
+
+        // Inside the frame, down to where the next field begins.
+        const QRect uncovered = uncovered_part(*target).adjusted(3, 2, -3, 0);
+        const std::optional<Span> rows = ink_rows(window, uncovered);
+        QVERIFY2(rows, "the field shows no text");
+        const int baseline = rows->first - glyph.top;
+        const auto row_is_shown = [&](int row) {
+            if (row > uncovered.bottom()) {
+                return false;
+            }
+            return ink_columns(window, QRect(uncovered.left(), row, uncovered.width(), 1))
+                .has_value();
+        };
+        // Rows counted from the field's top.
+        const int top = uncovered.top() - 2;
+        const auto fault = [&](const char* what, int row) {
+            return QStringLiteral("the text starts at row %1 and the field shows rows down to %2; "
+                                  "%3, row %4, is hidden")
+                .arg(rows->first - top)
+                .arg(uncovered.bottom() - top)
+                .arg(QLatin1String(what))
+                .arg(row - top);
+        };
+        QVERIFY2(row_is_shown(baseline + glyph.underscore),
+                 qPrintable(fault("the underscore", baseline + glyph.underscore)));
+        QVERIFY2(row_is_shown(baseline + glyph.descender),
+                 qPrintable(fault("the descenders' last row", baseline + glyph.descender)));
+    }
+
+    void labelsShowWhole_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::newRow("main window") << 1;
+        QTest::newRow("More info") << 4;
+    }
+
+    void labelsShowWhole()
+    {
+        QFETCH(int, form);
+        FormsFixture forms;
+        QWidget* const window = form_window(form);
+        const QImage shown = window->grab().toImage();
+        QStringList faults;
+        for (const QLabel* label : window->findChildren<QLabel*>()) {
+            const QFontMetrics metrics(label->font());
+            const QColor back = label->palette().color(label->backgroundRole());
+            const QColor pen = label->palette().color(label->foregroundRole());
+            const QImage alone = drawn_alone(label->font(), label->text(), 10, back, pen);
+            const std::optional<Span> whole = ink_columns(alone, alone.rect(), back);
+
+            // The label's own place, up to the first control created after it on its line: a
+            // glyph cut at the label's edge or covered by that control shows fewer columns.
+            const QWidget* const container = label->parentWidget();
+            const QPoint origin = label->pos() + label->contentsRect().topLeft();
+            int right = label->geometry().right() + 1;
+            const QObjectList& siblings = container->children();
+            for (qsizetype i = siblings.indexOf(label) + 1; i < siblings.size(); ++i) {
+                const auto* later = qobject_cast<const QWidget*>(siblings[i]);
+                if (later != nullptr && later->x() > origin.x() &&
+                    later->geometry().intersects(label->geometry())) {
+                    right = std::min(right, later->x());
+                }
+            }
+            const QRect line(container->mapTo(window, QPoint(label->x(), origin.y())),
+                             QSize(right - label->x(), metrics.height()));
+            const std::optional<Span> in_window = ink_columns(shown, line, back);
+            const int start = container->mapTo(window, origin).x();
+            if (!whole || !in_window || in_window->first - start != whole->first - 10 ||
+                in_window->last - start != whole->last - 10) {
+                faults << QStringLiteral("'%1' shows columns %2 to %3 of %4 to %5")
+                              .arg(label->text())
+                              .arg(in_window ? in_window->first - start : 0)
+                              .arg(in_window ? in_window->last - start : -1)
+                              .arg(whole ? whole->first - 10 : 0)
+                              .arg(whole ? whole->last - 10 : -1);
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    void infoTextShowsEveryLine()
+    {
+        FormsFixture forms;
+        ui::Form2->show();
+        QVERIFY(QTest::qWaitForWindowExposed(ui::Form2));
+        // The memo has no scroll bar, so a line below its bottom could never be read.
+        QCOMPARE(ui::Form2->Memo1->verticalScrollBar()->maximum(), 0);
+        ui::Form2->close();
+    }
+
+    void shortFigureShowsWhole_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::newRow("video length") << 1;
+        QTest::newRow("audio length") << 2;
+    }
+
+    void shortFigureShowsWhole()
+    {
+        QFETCH(int, field);
+        FormsFixture forms;
+        probe::Report report;
+        report.video_megabytes = -0.04F;
+        report.audio_megabytes = -0.04F;
+        ui::Form4->show_report(report);
+        EditField* const target = form_field(4, field);
+        QCOMPARE(target->text(), QStringLiteral("-0.0 megabytes"));
+
+        // The text's ink in the field spans as many columns as the text drawn by itself.
+        const QImage shown = target->grab().toImage();
+        const std::optional<Span> in_field =
+            ink_columns(shown, shown.rect().adjusted(2, 2, -2, -2));
+        const QImage alone = drawn_alone(target->font(), target->text());
+        const std::optional<Span> whole = ink_columns(alone, alone.rect());
+        QVERIFY(in_field && whole);
+        QCOMPARE(in_field->last - in_field->first, whole->last - whole->first);
+    }
+
+private:
+    bool m_arial_metrics_missing;
+};
+
+} // namespace
+
+std::unique_ptr<QObject> make_legibility_test() { return std::make_unique<LegibilityTest>(false); }
+
+std::unique_ptr<QObject> make_legibility_without_arial_metrics_test()
+{
+    return std::make_unique<LegibilityTest>(true);
+}
+
+#include "test_legibility.moc"

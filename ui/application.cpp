@@ -1,0 +1,60 @@
+#include "ui/application.hpp"
+
+#include "ui/Unit1.hpp"
+#include "ui/forms.hpp"
+
+namespace vexlor::ui {
+
+namespace {
+
+std::exception_ptr g_failure;
+
+} // namespace
+
+void keep_failure(std::exception_ptr failure) noexcept
+{
+    if (!g_failure) {
+        g_failure = std::move(failure);
+    }
+    // Every loop, not only the innermost: a handler that threw inside a modal window's loop
+    // must end the program, not only that window.
+    QCoreApplication::exit(0);
+}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        keep_failure(std::current_exception());
+        return false;
+    }
+}
+
+int run(const std::function<void(std::string_view text)>& show_message,
+        const std::function<void()>& started)
+{
+    g_failure = nullptr;
+    try {
+        create_forms();
+        if (started) {
+            started();
+        }
+        Form1->show();
+        // A failure kept before the loop starts would leave no loop to end.
+        if (!g_failure) {
+            QApplication::exec();
+        }
+        if (g_failure) {
+            std::rethrow_exception(std::exchange(g_failure, nullptr));
+        }
+    } catch (const std::exception& error) {
+        show_message(error.what());
+    } catch (...) {
+        show_message("An unexpected error ended the program.");
+    }
+    destroy_forms();
+    return 0;
+}
+
+} // namespace vexlor::ui
