@@ -42,9 +42,37 @@ std::string ascii_lower(std::string_view text)
     return lower;
 }
 
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b)
+{
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (fold(a[i]) != fold(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool has_txt_extension(std::string_view name)
 {
-    return name.size() >= 4 && ascii_lower(name.substr(name.size() - 4)) == ".txt";
+    return name.size() >= 4 && equal_ignoring_ascii_case(name.substr(name.size() - 4), ".txt");
+}
+
+bool has_subtitle_extension(std::string_view name)
+{
+    if (name.size() < 4) {
+        return false;
+    }
+    const std::string_view extension = name.substr(name.size() - 4);
+    for (const std::string_view known : {".srt", ".sub", ".idx", ".ssa", ".ass", ".smi", ".txt"}) {
+        if (equal_ignoring_ascii_case(extension, known)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::vector<std::string> text_file_names(std::string_view folder)
@@ -57,9 +85,9 @@ std::vector<std::string> text_file_names(std::string_view folder)
     }
     const int dir_fd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
-        if (has_txt_extension(entry->d_name) &&
+        if (has_subtitle_extension(entry->d_name) &&
             posix::entry_kind(dir_fd, *entry) == posix::EntryKind::other) {
-            names.push_back(ascii_lower(entry->d_name));
+            names.emplace_back(entry->d_name);
         }
     }
     ::closedir(dir);
