@@ -152,6 +152,8 @@ class TreeTest(unittest.TestCase):
                     value = obj.get(key)
                     if value is None:
                         self.assertEqual(cells[key], "")
+                    elif isinstance(value, list):
+                        self.assertEqual(cells[key], "; ".join(value))
                     elif isinstance(value, bool):
                         self.assertEqual(cells[key], "true" if value else "false")
                     elif isinstance(value, (int, float)):

@@ -23,7 +23,10 @@ WORKED_SUMMARY = (
 ACCEPTED_KEYS = [
     "path", "accepted", "name", "folder", "file_size", "subtitles", "codec", "video_size",
     "time", "fps", "audio_codec", "sampling_rate", "channels", "all_in_one", "converter",
-    "video_megabytes", "audio_megabytes", "average_rate",
+    "video_megabytes", "audio_megabytes", "average_rate", "duration_seconds", "frame_rate",
+    "video_fourcc", "video_compression", "audio_format_tag", "audio_vbr", "video_streams",
+    "audio_streams", "opendml", "encoder", "packed_bitstream", "subtitle_files", "truncated",
+    "index",
 ]
 
 
