@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-gtk-platformtheme
     xvfb xauth xfonts-base fonts-dejavu-core xdotool x11-utils imagemagick desktop-file-utils
     strace util-linux time
+    ffmpeg mencoder
     clang libclang-rt-14-dev
     dpkg-dev lintian appstream bash-completion man-db groff-base fonts-liberation2
 )
