@@ -132,6 +132,19 @@ constexpr bool keys_unique()
 }
 static_assert(keys_unique(), "a JSON object cannot hold one key twice");
 
+constexpr bool keys_plain()
+{
+    for (const Column& column : k_report_columns) {
+        for (const char c : column.key) {
+            if (!((c >= 'a' && c <= 'z') || c == '_')) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(keys_plain(), "keys are written without escaping, and CSV headers unquoted");
+
 [[maybe_unused]] bool fits(ColumnKind kind, const CellValue& value)
 {
     if (std::holds_alternative<Null>(value)) {

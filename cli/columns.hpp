@@ -39,7 +39,7 @@ using CellValue = std::variant<Null, std::string_view, float, double, std::int64
 enum class ColumnRows { every, accepted, refused };
 
 struct Column {
-    std::string_view key;
+    std::string_view key; // small letters and underscores only
     ColumnKind kind;
     ColumnRows rows;
     CellValue (*value)(const FileResult& result);

@@ -168,16 +168,19 @@ std::string bare_text(const CellValue& value)
 
 std::string json_line(const FileResult& result)
 {
-    std::string out = "{";
+    // The path column comes first in every row, so the first key's quote can open the object.
+    std::string out;
+    out.reserve(1024);
+    out += "{\"";
     std::string_view separator;
     for (const Column& column : report_columns()) {
         if (!has_cell(column, result)) {
             continue;
         }
         out += separator;
-        separator = ", ";
-        append_json_string(out, column.key);
-        out += ": ";
+        separator = ", \"";
+        out += column.key;
+        out += "\": ";
         const CellValue value = cell_value(column, result);
         if (std::holds_alternative<Null>(value)) {
             out += "null";

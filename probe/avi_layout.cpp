@@ -34,14 +34,15 @@ Chunk chunk_at(const HeaderBuffer& buf, std::size_t at)
 }
 
 // Calls `visit` with each chunk whose header lies inside both [begin, declared_end) and the
-// snapshot, until it returns false. Every step moves on by at least a header, so the walk ends.
+// snapshot, until it returns false or the bytes stop looking like a chunk. Every step moves on by
+// at least a header, so the walk ends.
 template <typename Visit>
 void for_each_chunk(const HeaderBuffer& buf, std::uint64_t begin, std::uint64_t declared_end,
                     Visit&& visit)
 {
     const std::uint64_t end = std::min<std::uint64_t>(declared_end, buf.size());
     std::uint64_t at = begin;
-    while (at + k_chunk_header_size <= end) {
+    while (at + k_chunk_header_size <= end && is_chunk_id(buf.data() + at)) {
         const Chunk chunk = chunk_at(buf, static_cast<std::size_t>(at));
         if (!visit(chunk)) {
             return;
@@ -133,8 +134,6 @@ void read_header_list(const HeaderBuffer& buf, const Chunk& hdrl, AviLayout& lay
             layout.main_header = child.data;
         } else if (is_list(buf, child, "strl")) {
             read_stream_list(buf, child, stream_number++, layout);
-        } else if (is_list(buf, child, "odml")) {
-            layout.opendml = layout.opendml || holds_dmlh(buf, child);
         }
         return true;
     });
@@ -171,6 +170,32 @@ bool find_first_video_frame(const HeaderBuffer& buf, const Chunk& list, bool in_
 
 } // namespace
 
+bool is_chunk_id(const std::uint8_t* id)
+{
+    return std::all_of(id, id + 4, [](std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F; });
+}
+
+bool has_opendml_list(const HeaderBuffer& buf)
+{
+    const Chunk riff = chunk_at(buf, 0);
+    if (!is_list(buf, riff, "AVI ")) {
+        return false;
+    }
+    bool found = false;
+    const auto look = [&](const Chunk& child) {
+        found = is_list(buf, child, "odml") && holds_dmlh(buf, child);
+        return !found;
+    };
+    for_each_child(buf, riff, [&](const Chunk& child) {
+        if (is_list(buf, child, "hdrl")) {
+            for_each_child(buf, child, look);
+            return !found;
+        }
+        return look(child) && !is_list(buf, child, "movi");
+    });
+    return found;
+}
+
 AviLayout walk_avi(const HeaderBuffer& buf, WalkDepth depth)
 {
     AviLayout layout;
@@ -185,8 +210,6 @@ AviLayout walk_avi(const HeaderBuffer& buf, WalkDepth depth)
         if (is_list(buf, child, "hdrl") && !header_read) {
             read_header_list(buf, child, layout);
             header_read = true;
-        } else if (is_list(buf, child, "odml")) {
-            layout.opendml = layout.opendml || holds_dmlh(buf, child);
         } else if (is_list(buf, child, "movi")) {
             if (depth == WalkDepth::first_frame) {
                 find_first_video_frame(buf, child, true, layout);
@@ -195,6 +218,7 @@ AviLayout walk_avi(const HeaderBuffer& buf, WalkDepth depth)
         }
         return true;
     });
+    layout.opendml = has_opendml_list(buf);
     return layout;
 }
 

@@ -55,4 +55,12 @@ enum class WalkDepth {
 
 AviLayout walk_avi(const HeaderBuffer& snapshot, WalkDepth depth);
 
+// What walk_avi says of `opendml`, found with fewer steps: the playing time asks it each time.
+bool has_opendml_list(const HeaderBuffer& snapshot);
+
+// Whether the four bytes at `id` can be a chunk's id: printable ASCII, as every id is. Past the
+// last chunk a file may hold zeros or other data, which the walk must not take for chunks: eight
+// zero bytes read as an empty chunk, and stepping through them costs time for nothing.
+bool is_chunk_id(const std::uint8_t* id);
+
 } // namespace vexlor::probe

@@ -176,10 +176,7 @@ std::string_view index_name(IndexKind index)
     return "none";
 }
 
-bool is_opendml(const HeaderBuffer& snapshot)
-{
-    return walk_avi(snapshot, WalkDepth::headers).opendml;
-}
+bool is_opendml(const HeaderBuffer& snapshot) { return has_opendml_list(snapshot); }
 
 Details read_details(const HeaderBuffer& buf)
 {

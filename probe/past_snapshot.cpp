@@ -159,6 +159,9 @@ std::optional<bool> holds_idx1(const AviLayout& layout, FileBytes& file)
         if (got != Got::bytes) {
             return got == Got::absent ? std::optional<bool>(false) : std::nullopt;
         }
+        if (!is_chunk_id(header)) {
+            return false;
+        }
         const std::uint32_t size = le32(header + 4);
         if (std::memcmp(header, "idx1", 4) == 0) {
             return at + k_chunk_header_size + size <= file.file_size();
