@@ -130,6 +130,9 @@ def make(folder):
                                                "-ffourcc", "DX50", "-oac", "mp3lame",
                                                "-lameopts", "vbr=2:q=4"))
         os.remove(os.path.join(folder, "source.avi"))
+    else:
+        for name in ("xvid_packed.avi", "xvid_cbr_mp3.avi", "lavc_dx50_vbr_mp3.avi"):
+            skipped[name] = "mencoder encodes from raw_pcm.avi, which was not made"
 
     free = shutil.disk_usage(folder).free
     if free < OPENDML_DISK_NEEDED:
