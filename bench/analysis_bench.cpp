@@ -1,6 +1,6 @@
 // What one file costs, piece by piece, with the file in the page cache: the floor of reading its
-// header, the whole analysis as a single file and as part of a batch, the snapshot work alone,
-// and the output line.
+// header, the whole analysis as a single file and as part of a batch (with and without the reads
+// past the snapshot), the snapshot work alone, the details alone, and the output line.
 #include "cli/file_result.hpp"
 #include "platform/path_split.hpp"
 #include "platform/text_files.hpp"
@@ -67,16 +67,18 @@ void BM_AnalyseFileAlone(benchmark::State& state)
 }
 BENCHMARK(BM_AnalyseFileAlone);
 
-void BM_AnalyseFileInBatch(benchmark::State& state)
+void BM_AnalyseFileInBatch(benchmark::State& state, bool read_past)
 {
     const auto listing = vexlor::platform::text_file_names(sample().folder());
     for (auto _ : state) {
         // A batch splits each path once, as it hands the path on.
         benchmark::DoNotOptimize(vexlor::cli::analyse_path(
-            sample().path(), vexlor::platform::split_path(sample().path()), listing));
+            sample().path(), vexlor::platform::split_path(sample().path()), listing, read_past));
     }
 }
-BENCHMARK(BM_AnalyseFileInBatch);
+BENCHMARK_CAPTURE(BM_AnalyseFileInBatch, snapshot, false);
+// The sample is shorter than the snapshot: this is the cost of opening it again, no read.
+BENCHMARK_CAPTURE(BM_AnalyseFileInBatch, deep, true);
 
 class NoFields final : public vexlor::probe::FieldSink {
 public:
@@ -100,6 +102,17 @@ void BM_AnalyseSnapshotOnly(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AnalyseSnapshotOnly);
+
+void BM_ReadDetails(benchmark::State& state)
+{
+    vexlor::probe::operacje_divx probe;
+    vexlor::platform::OpenError error{};
+    probe.read_header_snapshot(sample().path(), error);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(vexlor::probe::read_details(probe.header_buffer));
+    }
+}
+BENCHMARK(BM_ReadDetails);
 
 void BM_FormatLine(benchmark::State& state, vexlor::cli::OutputFormat format)
 {

@@ -4,8 +4,11 @@
 Builds a corpus of small AVI files (and a few large sparse ones) in a temporary folder, warms
 the page cache, then runs side by side, several times over: the floor program (open, read the
 first 12489 bytes, ask the size, close; one file after another), `vexlor-cli --json -j 1` and
-`vexlor-cli --json` with its default number of jobs. Prints the time per file and the ratios to
-the floor, then the peak memory of vexlor-cli for two collections of different sizes.
+`vexlor-cli --json` with its default number of jobs, the same with --deep, and the same for a
+second vexlor-cli given with --baseline (an earlier build, so that a change is measured against
+it in the same quiet moment). Prints the time per file and the ratios to the floor, then what
+--deep costs on files whose idx1 lies past the first 12489 bytes, so that each file costs a
+read, then the peak memory of vexlor-cli for two collections of different sizes.
 Figures only: nothing here passes or fails.
 """
 import argparse
@@ -56,6 +59,30 @@ def build_collection(root, files, large=False):
     return sorted(paths)
 
 
+def build_deep_collection(root, files):
+    """`files` videos of 32 KiB whose idx1 starts at 30,000, past the first 12489 bytes."""
+    os.makedirs(root)
+    for i in range(files):
+        avi_files.write_avi(os.path.join(root, f"v{i:05}.avi"),
+                            data=avi_files.avi_bytes(frames=1000 + i, junk=b"VirtualDub",
+                                                     size=32768, index_at=30000))
+
+
+def timed_rounds(commands, repeat):
+    """Each command once to warm the caches, then `repeat` interleaved rounds, so load falls on
+    all alike: the wall and processor seconds of every run, by command."""
+    for command in commands.values():
+        run(command)
+    walls = {name: [] for name in commands}
+    processor = {name: [] for name in commands}
+    for _ in range(repeat):
+        for name, command in commands.items():
+            wall, cpu = run(command)
+            walls[name].append(wall)
+            processor[name].append(cpu)
+    return walls, processor
+
+
 def run(command):
     """Wall seconds and processor seconds (user and system) of one run, output thrown away."""
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
@@ -81,6 +108,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--cli", required=True, help="the vexlor-cli binary")
     parser.add_argument("--floor", required=True, help="the vexlor-floor binary")
+    parser.add_argument("--baseline", help="an earlier vexlor-cli to time beside --cli")
+    parser.add_argument("--deep-files", type=int, default=2000,
+                        help="files in the corpus for --deep ('0' for none)")
     parser.add_argument("--files", type=int, default=10_000, help="small files in the corpus")
     parser.add_argument("--repeat", type=int, default=7, help="runs of each command")
     parser.add_argument("--memory", default="1000,100000",
@@ -103,15 +133,12 @@ def main():
             "vexlor-cli --json -j 1": [args.cli, "--json", "-j", "1", corpus],
             f"vexlor-cli --json (default -j {jobs})": [args.cli, "--json", corpus],
         }
-        for command in commands.values():  # fills the page cache and the dentry cache
-            run(command)
-        walls = {name: [] for name in commands}
-        processor = {name: [] for name in commands}
-        for _ in range(args.repeat):
-            for name, command in commands.items():  # interleaved, so load falls on all alike
-                wall, cpu = run(command)
-                walls[name].append(wall)
-                processor[name].append(cpu)
+        if args.baseline:
+            commands["baseline --json -j 1"] = [args.baseline, "--json", "-j", "1", corpus]
+            commands[f"baseline --json (default -j {jobs})"] = [args.baseline, "--json", corpus]
+        commands["vexlor-cli --json --deep -j 1"] = [args.cli, "--json", "--deep", "-j", "1",
+                                                     corpus]
+        walls, processor = timed_rounds(commands, args.repeat)
 
         count = len(paths)
         floor = statistics.median(walls["floor (vexlor-floor)"])
@@ -132,6 +159,29 @@ def main():
               f"({'met' if single <= 1.25 else 'not met'})")
         print(f"Goal default -j faster than the floor: {several:.2f}x "
               f"({'met' if several < 1 else 'not met'})")
+        if args.baseline:
+            for new, old in ((names[1], names[3]), (names[2], names[4])):
+                ratio = statistics.median(walls[new]) / statistics.median(walls[old])
+                print(f"{new} against the baseline: {ratio:.3f}x")
+
+        if args.deep_files:
+            deep = os.path.join(work, "deep")
+            build_deep_collection(deep, args.deep_files)
+            deep_commands = {
+                "vexlor-cli --json -j 1": [args.cli, "--json", "-j", "1", deep],
+                "vexlor-cli --json --deep -j 1": [args.cli, "--json", "--deep", "-j", "1", deep],
+                f"vexlor-cli --json --deep (default -j {jobs})": [args.cli, "--json", "--deep",
+                                                                   deep],
+            }
+            walls, processor = timed_rounds(deep_commands, args.repeat)
+            print(f"\n{args.deep_files:,} files of 32 KiB, idx1 past the first 12489 bytes "
+                  f"(one read each), {args.repeat} runs each, interleaved\n")
+            print(f"{'':44}{'median':>9}{'cpu':>9}")
+            print(f"{'':44}{'µs/file':>9}{'µs/file':>9}")
+            for name, times in walls.items():
+                print(f"{name:44}{statistics.median(times) / args.deep_files * 1e6:9.2f}"
+                      f"{statistics.median(processor[name]) / args.deep_files * 1e6:9.2f}")
+            shutil.rmtree(deep)
 
         sizes = [int(size) for size in args.memory.split(",") if size]
         if sizes and not os.access("/usr/bin/time", os.X_OK):

@@ -132,9 +132,9 @@ void OpenGate::leave_alone()
     m_changed.notify_all();
 }
 
-BatchRunner::BatchRunner(unsigned jobs, Render render, Deliver deliver)
+BatchRunner::BatchRunner(unsigned jobs, Render render, Deliver deliver, bool read_past)
     : m_jobs(std::max(jobs, 1U)), m_window(std::max(k_window_minimum, k_window_per_job * m_jobs)),
-      m_render(std::move(render)), m_deliver(std::move(deliver))
+      m_read_past(read_past), m_render(std::move(render)), m_deliver(std::move(deliver))
 {
     if (m_jobs == 1) {
         return;
@@ -165,17 +165,17 @@ FileResult BatchRunner::analyse(const Job& job)
         return refused;
     }
     if (m_jobs == 1) {
-        return analyse_path(item.path, job.parts(), *item.text_files);
+        return analyse_path(item.path, job.parts(), *item.text_files, m_read_past);
     }
     {
         const SharedTurn turn(m_gate);
-        FileResult result = analyse_path(item.path, job.parts(), *item.text_files);
+        FileResult result = analyse_path(item.path, job.parts(), *item.text_files, m_read_past);
         if (result.outcome != probe::Outcome::in_use) {
             return result;
         }
     }
     const LoneTurn turn(m_gate);
-    return analyse_path(item.path, job.parts(), *item.text_files);
+    return analyse_path(item.path, job.parts(), *item.text_files, m_read_past);
 }
 
 RenderedResult BatchRunner::analyse_and_render(const Job& job)

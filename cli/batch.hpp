@@ -90,13 +90,14 @@ struct RenderedResult {
 // Analyses submitted paths on `jobs` threads (on the caller's thread for one job), renders each
 // result with `render` on the same thread, and hands it to `deliver` on the caller's thread, in
 // the order the paths were submitted. At most a fixed window of paths is ahead of the last
-// result delivered, so memory stays flat however many paths pass through.
+// result delivered, so memory stays flat however many paths pass through. With `read_past`, each
+// analysis also makes the few reads past the snapshot.
 class BatchRunner {
 public:
     using Render = std::function<std::string(const FileResult&)>;
     using Deliver = std::function<void(RenderedResult&&)>;
 
-    BatchRunner(unsigned jobs, Render render, Deliver deliver);
+    BatchRunner(unsigned jobs, Render render, Deliver deliver, bool read_past = false);
     BatchRunner(const BatchRunner&) = delete;
     BatchRunner& operator=(const BatchRunner&) = delete;
     ~BatchRunner();
@@ -129,6 +130,7 @@ private:
 
     const unsigned m_jobs;
     const std::size_t m_window;
+    const bool m_read_past;
     Render m_render;
     Deliver m_deliver;
     FolderListingCache m_listings;

@@ -1,6 +1,7 @@
 #include "cli/columns.hpp"
 
 #include <cassert>
+#include <optional>
 
 namespace vexlor::cli {
 
@@ -33,6 +34,52 @@ CellValue average_rate(const FileResult& result) { return result.report.average_
 
 CellValue error_text(const FileResult& result) { return probe::describe(result.outcome); }
 
+CellValue or_null(const std::optional<double>& value)
+{
+    return value ? CellValue(*value) : CellValue(Null{});
+}
+
+CellValue or_null(const std::optional<std::string>& value)
+{
+    return value ? CellValue(std::string_view(*value)) : CellValue(Null{});
+}
+
+CellValue or_null(const std::optional<bool>& value)
+{
+    return value ? CellValue(*value) : CellValue(Null{});
+}
+
+// Each detail as the analysis left it in the result.
+template <auto member> CellValue detail(const FileResult& result)
+{
+    return or_null(result.details.*member);
+}
+
+CellValue audio_format_tag(const FileResult& result)
+{
+    const auto& tag = result.details.audio_format_tag;
+    return tag ? CellValue(std::int64_t{*tag}) : CellValue(Null{});
+}
+
+CellValue video_streams(const FileResult& result) { return result.details.video_streams; }
+
+CellValue audio_streams(const FileResult& result) { return result.details.audio_streams; }
+
+CellValue opendml(const FileResult& result) { return result.details.opendml; }
+
+CellValue subtitle_files(const FileResult& result)
+{
+    return std::span<const std::string>(result.details.subtitle_files);
+}
+
+CellValue index_kind(const FileResult& result)
+{
+    const auto& index = result.details.index;
+    return index ? CellValue(probe::index_name(*index)) : CellValue(Null{});
+}
+
+using probe::Details;
+
 using enum ColumnKind;
 using enum ColumnRows;
 
@@ -55,6 +102,20 @@ constexpr Column k_report_columns[] = {
     {"video_megabytes", number, accepted, video_megabytes},
     {"audio_megabytes", number, accepted, audio_megabytes},
     {"average_rate", integer, accepted, average_rate},
+    {"duration_seconds", number, accepted, detail<&Details::duration_seconds>},
+    {"frame_rate", number, accepted, detail<&Details::frame_rate>},
+    {"video_fourcc", text, accepted, detail<&Details::video_fourcc>},
+    {"video_compression", text, accepted, detail<&Details::video_compression>},
+    {"audio_format_tag", integer, accepted, audio_format_tag},
+    {"audio_vbr", boolean, accepted, detail<&Details::audio_vbr>},
+    {"video_streams", integer, accepted, video_streams},
+    {"audio_streams", integer, accepted, audio_streams},
+    {"opendml", boolean, accepted, opendml},
+    {"encoder", text, accepted, detail<&Details::encoder>},
+    {"packed_bitstream", boolean, accepted, detail<&Details::packed_bitstream>},
+    {"subtitle_files", text_list, accepted, subtitle_files},
+    {"truncated", boolean, accepted, detail<&Details::truncated>},
+    {"index", text, accepted, index_kind},
     {"error", text, refused, error_text},
 };
 
@@ -71,17 +132,35 @@ constexpr bool keys_unique()
 }
 static_assert(keys_unique(), "a JSON object cannot hold one key twice");
 
+constexpr bool keys_plain()
+{
+    for (const Column& column : k_report_columns) {
+        for (const char c : column.key) {
+            if (!((c >= 'a' && c <= 'z') || c == '_')) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(keys_plain(), "keys are written without escaping, and CSV headers unquoted");
+
 [[maybe_unused]] bool fits(ColumnKind kind, const CellValue& value)
 {
+    if (std::holds_alternative<Null>(value)) {
+        return true;
+    }
     switch (kind) {
     case ColumnKind::text:
         return std::holds_alternative<std::string_view>(value);
     case ColumnKind::number:
-        return std::holds_alternative<float>(value);
+        return std::holds_alternative<float>(value) || std::holds_alternative<double>(value);
     case ColumnKind::integer:
         return std::holds_alternative<std::int64_t>(value);
     case ColumnKind::boolean:
         return std::holds_alternative<bool>(value);
+    case ColumnKind::text_list:
+        return std::holds_alternative<std::span<const std::string>>(value);
     }
     return false;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -17,20 +18,28 @@ namespace vexlor::cli {
 // without looking at the value.
 enum class ColumnKind {
     text,
-    number,  // a 32-bit float, written as the shortest text that reads back as the same value
+    // A 32-bit float or a double, written as the shortest text that reads back as the same
+    // value at its own precision.
+    number,
     integer, // 64-bit
     boolean,
+    text_list,
 };
 
-// One cell. Texts view the result they were taken from, so a cell lives no longer than it.
-using CellValue = std::variant<std::string_view, float, std::int64_t, bool>;
+// Where the file does not say: JSON null, an empty CSV cell.
+using Null = std::monostate;
+
+// One cell: null, or a value of its column's kind. Texts and lists view the result they were
+// taken from, so a cell lives no longer than it.
+using CellValue = std::variant<Null, std::string_view, float, double, std::int64_t, bool,
+                               std::span<const std::string>>;
 
 // The results a column belongs to. A JSON object leaves out the keys of the others; a CSV row,
 // whose columns are fixed by the header, leaves their cells empty.
 enum class ColumnRows { every, accepted, refused };
 
 struct Column {
-    std::string_view key;
+    std::string_view key; // small letters and underscores only
     ColumnKind kind;
     ColumnRows rows;
     CellValue (*value)(const FileResult& result);
@@ -42,7 +51,8 @@ std::span<const Column> report_columns();
 // Whether `column` has a cell for `result`.
 bool has_cell(const Column& column, const FileResult& result);
 
-// The cell of `column` for `result`, which must have one; its alternative matches the kind.
+// The cell of `column` for `result`, which must have one; its alternative matches the kind, or
+// is Null.
 CellValue cell_value(const Column& column, const FileResult& result);
 
 } // namespace vexlor::cli

@@ -3,6 +3,7 @@
 #include "cli/columns.hpp"
 #include "cli/csv.hpp"
 #include "cli/json.hpp"
+#include "platform/text_files.hpp"
 
 #include <cstdio>
 
@@ -70,6 +71,70 @@ void append_group(std::string& out, const char* title, const Row (&rows)[N],
     }
 }
 
+// Decimals as needed, at most `places`: 25 and 29.97003 rather than 25.00000 and 29.97003.
+std::string trimmed_number(double value, int places)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", places, value);
+    std::string out = text;
+    if (out.find('.') != std::string::npos) {
+        out.erase(out.find_last_not_of('0') + 1);
+        if (out.back() == '.') {
+            out.pop_back();
+        }
+    }
+    return out;
+}
+
+std::string yes_no(const std::optional<bool>& value)
+{
+    return value ? (*value ? "yes" : "no") : "unknown";
+}
+
+std::string or_unknown(const std::optional<std::string>& value)
+{
+    return value ? *value : "unknown";
+}
+
+void append_details(std::string& out, const probe::Details& details, bool read_past)
+{
+    out += "Details\n";
+    append_line(out, "Duration",
+                details.duration_seconds
+                    ? trimmed_number(*details.duration_seconds, 3) + " seconds"
+                    : "unknown");
+    append_line(out, "Frame rate",
+                details.frame_rate ? trimmed_number(*details.frame_rate, 5) + " frames per sec."
+                                   : "unknown");
+    append_line(out, "Video FourCC", or_unknown(details.video_fourcc));
+    append_line(out, "Compression", or_unknown(details.video_compression));
+    if (details.audio_format_tag) {
+        char tag[16];
+        std::snprintf(tag, sizeof tag, "0x%04X", static_cast<unsigned>(*details.audio_format_tag));
+        append_line(out, "Audio tag", tag);
+    } else {
+        append_line(out, "Audio tag", "unknown");
+    }
+    append_line(out, "Audio VBR", yes_no(details.audio_vbr));
+    append_line(out, "Video streams", std::to_string(details.video_streams));
+    append_line(out, "Audio streams", std::to_string(details.audio_streams));
+    append_line(out, "OpenDML", details.opendml ? "yes" : "no");
+    append_line(out, "Encoder", or_unknown(details.encoder));
+    append_line(out, "Packed", yes_no(details.packed_bitstream));
+    std::string files;
+    for (const std::string& name : details.subtitle_files) {
+        files += files.empty() ? "" : "; ";
+        files += name;
+    }
+    append_line(out, "Subtitle list", details.subtitle_files.empty() ? "none" : files);
+    const char* not_read = "not read (--deep reads it)";
+    append_line(out, "Truncated", read_past ? yes_no(details.truncated) : not_read);
+    append_line(out, "Index",
+                !read_past         ? std::string(not_read)
+                : details.index    ? std::string(probe::index_name(*details.index))
+                                   : std::string("unknown"));
+}
+
 std::string text_report(const FileResult& result)
 {
     std::string out = visible_text(result.path) + "\n";
@@ -82,6 +147,7 @@ std::string text_report(const FileResult& result)
     append_line(out, "Audio length", megabytes_text(result.report.audio_megabytes));
     append_line(out, "Converter", result.report.converter_text);
     append_line(out, "Average rate", std::to_string(result.report.average_rate) + " KB/s");
+    append_details(out, result.details, result.read_past);
     return out;
 }
 
@@ -91,6 +157,9 @@ std::string bare_text(const CellValue& value)
     if (const auto* number = std::get_if<float>(&value)) {
         return float_text(*number);
     }
+    if (const auto* number = std::get_if<double>(&value)) {
+        return double_text(*number);
+    }
     if (const auto* integer = std::get_if<std::int64_t>(&value)) {
         return std::to_string(*integer);
     }
@@ -99,19 +168,33 @@ std::string bare_text(const CellValue& value)
 
 std::string json_line(const FileResult& result)
 {
-    std::string out = "{";
+    // The path column comes first in every row, so the first key's quote can open the object.
+    std::string out;
+    out.reserve(1024);
+    out += "{\"";
     std::string_view separator;
     for (const Column& column : report_columns()) {
         if (!has_cell(column, result)) {
             continue;
         }
         out += separator;
-        separator = ", ";
-        append_json_string(out, column.key);
-        out += ": ";
+        separator = ", \"";
+        out += column.key;
+        out += "\": ";
         const CellValue value = cell_value(column, result);
-        if (column.kind == ColumnKind::text) {
+        if (std::holds_alternative<Null>(value)) {
+            out += "null";
+        } else if (column.kind == ColumnKind::text) {
             append_json_string(out, std::get<std::string_view>(value));
+        } else if (column.kind == ColumnKind::text_list) {
+            out += '[';
+            std::string_view item_separator;
+            for (const std::string& item : std::get<std::span<const std::string>>(value)) {
+                out += item_separator;
+                item_separator = ", ";
+                append_json_string(out, item);
+            }
+            out += ']';
         } else {
             out += bare_text(value);
         }
@@ -133,8 +216,20 @@ std::string csv_row(const FileResult& result)
             continue;
         }
         const CellValue value = cell_value(column, result);
+        if (std::holds_alternative<Null>(value)) {
+            continue;
+        }
         if (column.kind == ColumnKind::text) {
             append_csv_field(out, std::get<std::string_view>(value));
+        } else if (column.kind == ColumnKind::text_list) {
+            std::string joined;
+            std::string_view item_separator;
+            for (const std::string& item : std::get<std::span<const std::string>>(value)) {
+                joined += item_separator;
+                item_separator = "; ";
+                joined += item;
+            }
+            append_csv_field(out, joined);
         } else {
             out += bare_text(value);
         }
@@ -157,23 +252,25 @@ private:
 
 } // namespace
 
-FileResult analyse_path(const std::string& path)
+FileResult analyse_path(const std::string& path, bool read_past)
 {
-    FileResult result;
-    result.path = path;
-    FieldRecorder recorder(result);
-    result.outcome = probe::analyse_file(path, recorder, result.report);
-    return result;
+    const platform::PathParts parts = platform::split_path(path);
+    return analyse_path(path, parts, platform::text_file_names(parts.folder), read_past);
 }
 
 FileResult analyse_path(const std::string& path, platform::PathParts parts,
-                        const platform::TextFileNames& text_files)
+                        const platform::TextFileNames& text_files, bool read_past)
 {
     FileResult result;
     result.path = path;
+    result.read_past = read_past;
     FieldRecorder recorder(result);
     ListedFolder listed(text_files);
-    result.outcome = probe::analyse_file(path, parts, recorder, result.report, listed);
+    result.outcome = probe::analyse_file(path, parts, recorder, result.report, listed,
+                                         &result.details, read_past);
+    if (result.outcome == probe::Outcome::accepted) {
+        result.details.subtitle_files = probe::subtitle_files(parts.name, text_files);
+    }
     return result;
 }
 

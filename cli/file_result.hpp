@@ -16,6 +16,9 @@ struct FileResult {
     probe::Outcome outcome = probe::Outcome::accepted;
     std::array<std::string, probe::k_field_count + 1> fields; // by edit number; [0] unused
     probe::Report report;
+    probe::Details details;
+    // Whether the reads past the snapshot were asked for, which alone fill two of the details.
+    bool read_past = false;
 
     [[nodiscard]] const std::string& field(probe::Field which) const
     {
@@ -23,13 +26,15 @@ struct FileResult {
     }
 };
 
-// Runs the analysis of `path` and keeps everything it reports.
-FileResult analyse_path(const std::string& path);
+// Runs the analysis of `path` and keeps everything it reports, the details included; with
+// `read_past`, also what only a few reads past the snapshot tell.
+FileResult analyse_path(const std::string& path, bool read_past = false);
 
-// The same for a path the caller has split into `parts` already, with the subtitle verdict
-// taken from `text_files`, the listing of the file's folder that the caller already holds.
+// The same for a path the caller has split into `parts` already, with the subtitle verdict and
+// the subtitle files taken from `text_files`, the listing of the file's folder that the caller
+// already holds.
 FileResult analyse_path(const std::string& path, platform::PathParts parts,
-                        const platform::TextFileNames& text_files);
+                        const platform::TextFileNames& text_files, bool read_past = false);
 
 enum class OutputFormat { text, summary, json, csv };
 

@@ -57,6 +57,13 @@ std::string float_text(float value)
     return error == std::errc{} ? std::string(buffer, end) : std::string("0");
 }
 
+std::string double_text(double value)
+{
+    char buffer[32];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return error == std::errc{} ? std::string(buffer, end) : std::string("0");
+}
+
 std::string visible_text(std::string_view text)
 {
     std::string out;

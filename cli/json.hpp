@@ -14,6 +14,9 @@ void append_json_string(std::string& out, std::string_view text);
 // The shortest decimal text that reads back as exactly the same float.
 std::string float_text(float value);
 
+// The same for a double.
+std::string double_text(double value);
+
 // `text` with every byte below 0x20 and DEL shown as \xNN, so a name cannot move a terminal's
 // cursor or split a line.
 std::string visible_text(std::string_view text);

@@ -28,10 +28,12 @@ constexpr unsigned k_max_jobs = 1024;
 constexpr std::size_t k_output_buffer_size = 64 * 1024;
 
 constexpr std::string_view k_usage =
-    "Usage: vexlor-cli [--json | --summary | --csv] [-j N] PATH...\n"
+    "Usage: vexlor-cli [--json | --summary | --csv] [--deep] [-j N] PATH...\n"
     "Reports what each AVI file holds: video codec, frame size, playing time, frames per\n"
     "second, audio format, sampling rate, channels, subtitles beside it, rough stream sizes and\n"
-    "the program that wrote it. Only the first 12489 bytes of a file are read.\n"
+    "the program that wrote it, then the details: exact playing time and frame rate, stream\n"
+    "codes and counts, VBR audio, OpenDML, the encoder's label, the subtitle files beside it.\n"
+    "Without --deep, only the first 12489 bytes of a file are read.\n"
     "\n"
     "A PATH that is a folder stands for every file below it whose name ends in .avi or .divx\n"
     "(in any case), in sorted order; a file is reported whatever its name.\n"
@@ -39,6 +41,8 @@ constexpr std::string_view k_usage =
     "  --summary   one summary line per file\n"
     "  --json      one JSON object per file, in order (JSON Lines)\n"
     "  --csv       a header line, then one row per file with the keys of --json\n"
+    "  --deep      also read a few small pieces past the first 12489 bytes, to tell whether\n"
+    "              the file is cut short and which index it holds\n"
     "  -j N, --jobs=N\n"
     "              analyse N files at once (default: the number of cores); the output is the\n"
     "              same for every N\n"
@@ -50,6 +54,7 @@ constexpr std::string_view k_usage =
 
 struct Options {
     OutputFormat format = OutputFormat::text;
+    bool read_past = false;
     unsigned jobs = 0; // 0: one per core
     std::vector<std::string> paths;
 };
@@ -201,6 +206,8 @@ int main(int argc, char** argv)
             write_out(vexlor::k_version);
             write_out("\n");
             return k_exit_all_accepted;
+        } else if (arg == "--deep") {
+            options.read_past = true;
         } else if (const FormatOption* option = format_option(arg)) {
             if (chosen_format != nullptr && option != chosen_format) {
                 // Named in the order of the usage line, whichever came first.
@@ -259,7 +266,8 @@ int main(int argc, char** argv)
     };
     vexlor::cli::BatchRunner runner(
         options.jobs == 0 ? default_jobs() : options.jobs, render,
-        [&](vexlor::cli::RenderedResult&& result) { printer.print(std::move(result)); });
+        [&](vexlor::cli::RenderedResult&& result) { printer.print(std::move(result)); },
+        options.read_past);
     vexlor::cli::BatchSource source(std::move(options.paths));
     vexlor::cli::BatchItem item;
     while (source.next(item)) {

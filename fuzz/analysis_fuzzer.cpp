@@ -1,22 +1,56 @@
-// Feeds arbitrary bytes through the whole analysis of a snapshot and through the JSON writer:
-// any crash, sanitizer report, or output that is not valid UTF-8 is a finding.
-#include "cli/json.hpp"
+// Feeds arbitrary bytes through the whole analysis of a snapshot, the details, the reads past
+// the snapshot and every output format: any crash, sanitizer report, or output that is not valid
+// UTF-8 is a finding.
+//
+// An input is a 16-bit little-endian length n, then n bytes of settings, then the file's first
+// bytes (the snapshot, zero-padded to its 12489 bytes). The settings are 7 bytes that add to the
+// file size, a byte giving the length of the path and the path, then the answers to the reads
+// past the snapshot in the order they are asked, so the fuzzer steers every one of them and a
+// short input reaches them as well as a long one.
+#include "cli/file_result.hpp"
 #include "platform/path_split.hpp"
 #include "probe/analysis.hpp"
+#include "probe/details.hpp"
+#include "probe/side_texts.hpp"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
-class NullSink final : public vexlor::probe::FieldSink {
+class Recorder final : public vexlor::probe::FieldSink {
 public:
-    void set_field(vexlor::probe::Field, std::string_view text) override { total += text.size(); }
-    std::size_t total = 0;
+    explicit Recorder(vexlor::cli::FileResult& result) : m_result(result) {}
+    void set_field(vexlor::probe::Field field, std::string_view text) override
+    {
+        m_result.fields[static_cast<std::size_t>(field)] = text;
+    }
+
+private:
+    vexlor::cli::FileResult& m_result;
+};
+
+// Answers each read with the next bytes of the input, whatever the offset; short once they run
+// out.
+class ScriptedFile final : public vexlor::probe::FileReader {
+public:
+    explicit ScriptedFile(std::string_view answers) : m_answers(answers) {}
+    std::size_t read_at(std::uint64_t, std::uint8_t* buffer, std::size_t size) override
+    {
+        const std::size_t got = std::min(size, m_answers.size());
+        std::memcpy(buffer, m_answers.data(), got);
+        m_answers.remove_prefix(got);
+        return got;
+    }
+
+private:
+    std::string_view m_answers;
 };
 
 bool valid_utf8(std::string_view text)
@@ -47,36 +81,68 @@ bool valid_utf8(std::string_view text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    vexlor::probe::operacje_divx probe;
-    std::copy_n(data, std::min(size, probe.header_buffer.size()), probe.header_buffer.begin());
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    std::size_t settings_length = 0;
+    if (input.size() >= 2) {
+        settings_length = static_cast<std::uint8_t>(input[0]) |
+                          static_cast<std::size_t>(static_cast<std::uint8_t>(input[1])) << 8;
+        input.remove_prefix(2);
+    }
+    std::string_view settings = input.substr(0, std::min(settings_length, input.size()));
+    input.remove_prefix(settings.size());
 
-    // Bytes past the snapshot, if any, choose the file size and the path, so sizes past 32 bits
-    // and odd names are explored too.
-    std::int64_t file_size = vexlor::probe::k_minimum_size + 1;
+    vexlor::probe::operacje_divx probe;
+    std::copy_n(input.begin(), std::min(input.size(), probe.header_buffer.size()),
+                probe.header_buffer.begin());
+
+    // Sizes past 32 bits and odd names are explored too.
+    std::uint64_t extra = 0;
+    for (std::size_t i = 0; i < std::min<std::size_t>(settings.size(), 7); ++i) {
+        extra = extra << 8 | static_cast<std::uint8_t>(settings[i]);
+    }
+    const std::int64_t file_size =
+        vexlor::probe::k_minimum_size + 1 + static_cast<std::int64_t>(extra);
+    settings.remove_prefix(std::min<std::size_t>(settings.size(), 7));
     std::string path = "movie.avi";
-    if (size > probe.header_buffer.size()) {
-        const std::string_view rest(reinterpret_cast<const char*>(data) +
-                                        probe.header_buffer.size(),
-                                    size - probe.header_buffer.size());
-        std::uint64_t extra = 0;
-        for (std::size_t i = 0; i < std::min<std::size_t>(rest.size(), 7); ++i) {
-            extra = extra << 8 | static_cast<std::uint8_t>(rest[i]);
-        }
-        file_size += static_cast<std::int64_t>(extra);
-        if (rest.size() > 7) {
-            path = std::string(rest.substr(7));
+    if (!settings.empty()) {
+        const std::size_t length =
+            std::min<std::size_t>(static_cast<std::uint8_t>(settings[0]), settings.size() - 1);
+        path = std::string(settings.substr(1, length));
+        settings.remove_prefix(1 + length);
+    }
+    const std::string_view answers = settings;
+
+    vexlor::cli::FileResult result;
+    result.path = path;
+    result.read_past = true;
+    const vexlor::platform::PathParts parts = vexlor::platform::split_path(result.path);
+    // A folder that holds subtitle files named after this very name, and one that is not.
+    const std::string name(parts.name);
+    const std::string stem = name.substr(0, name.rfind('.'));
+    const std::vector<std::string> listing = {stem + ".srt", stem + ".EN.Sub", name + ".txt",
+                                              name, "other.ass"};
+    Recorder recorder(result);
+    vexlor::probe::analyse_snapshot(
+        probe, file_size, parts,
+        vexlor::probe::check_subtitles(vexlor::probe::base_name_of(parts.name), listing),
+        recorder, result.report);
+
+    result.details = vexlor::probe::read_details(probe.header_buffer);
+    ScriptedFile file(answers);
+    const vexlor::probe::PastSnapshot past = vexlor::probe::read_past_snapshot(
+        probe.header_buffer, static_cast<std::uint64_t>(file_size), file);
+    result.details.truncated = past.truncated;
+    result.details.index = past.index;
+    result.details.subtitle_files = vexlor::probe::subtitle_files(name, listing);
+
+    // The text report shows names byte for byte; the machine formats are UTF-8 always.
+    (void)vexlor::cli::format_result(result, vexlor::cli::OutputFormat::text);
+    for (const auto format : {vexlor::cli::OutputFormat::json, vexlor::cli::OutputFormat::csv}) {
+        if (!valid_utf8(vexlor::cli::format_result(result, format))) {
+            std::abort();
         }
     }
-
-    NullSink sink;
-    vexlor::probe::Report report;
-    vexlor::probe::analyse_snapshot(probe, file_size, vexlor::platform::split_path(path),
-                                    vexlor::probe::SubtitleVerdict::none, sink, report);
-
-    std::string json;
-    vexlor::cli::append_json_string(json, report.summary_line);
-    vexlor::cli::append_json_string(json, report.converter_text);
-    if (!valid_utf8(json) || !valid_utf8(report.converter_text)) {
+    if (!valid_utf8(result.report.converter_text)) {
         std::abort();
     }
     return 0;

@@ -35,6 +35,10 @@ public:
     // had when it was opened, without a further read to find the end.
     std::size_t read_start(std::uint8_t* buffer, std::size_t size) const;
 
+    // Reads up to `size` bytes from `offset` and returns how many arrived: fewer at the end of
+    // the file or on a read error.
+    std::size_t read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) const;
+
     // The size in bytes when the file was opened, 64-bit so that files of 2 GiB and more keep
     // their true size. Nobody else had the file open at that moment, so the read finds the same
     // size; asking the system again would only cost a call per file.

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -110,6 +111,25 @@ std::size_t UnsharedFile::read_start(std::uint8_t* buffer, std::size_t size) con
     std::size_t done = 0;
     while (done < size && static_cast<std::int64_t>(done) < m_size) {
         const ssize_t got = ::pread(m_fd, buffer + done, size - done, static_cast<off_t>(done));
+        if (got > 0) {
+            done += static_cast<std::size_t>(got);
+        } else if (got == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    return done;
+}
+
+std::size_t UnsharedFile::read_at(std::uint64_t offset, std::uint8_t* buffer,
+                                  std::size_t size) const
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const std::uint64_t at = offset + done;
+        if (at > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+            break;
+        }
+        const ssize_t got = ::pread(m_fd, buffer + done, size - done, static_cast<off_t>(at));
         if (got > 0) {
             done += static_cast<std::size_t>(got);
         } else if (got == 0 || errno != EINTR) {

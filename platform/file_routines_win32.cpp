@@ -6,6 +6,7 @@
 
 #include "win32_internal.hpp"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -124,6 +125,25 @@ std::size_t UnsharedFile::read_start(std::uint8_t* buffer, std::size_t size) con
         at.Offset = static_cast<DWORD>(done);
         DWORD got = 0;
         const auto wanted = static_cast<DWORD>(size - done);
+        if (!::ReadFile(handle_of(m_fd), buffer + done, wanted, &got, &at) || got == 0) {
+            break;
+        }
+        done += got;
+    }
+    return done;
+}
+
+std::size_t UnsharedFile::read_at(std::uint64_t offset, std::uint8_t* buffer,
+                                  std::size_t size) const
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const std::uint64_t at_offset = offset + done;
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(at_offset & 0xFFFFFFFFU);
+        at.OffsetHigh = static_cast<DWORD>(at_offset >> 32U);
+        DWORD got = 0;
+        const auto wanted = static_cast<DWORD>(std::min<std::size_t>(size - done, 1U << 30U));
         if (!::ReadFile(handle_of(m_fd), buffer + done, wanted, &got, &at) || got == 0) {
             break;
         }

@@ -13,7 +13,7 @@
 
 namespace vexlor::platform {
 
-// The names of a folder's text files, as text_file_names lists them.
+// The names of a folder's subtitle files, as text_file_names lists them.
 using TextFileNames = std::vector<std::string>;
 
 // Whether `name` ends in ".avi" or ".divx", compared ASCII-case-insensitively.

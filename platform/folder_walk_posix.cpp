@@ -92,7 +92,7 @@ bool FolderWalk::enter(const std::string& path, FoundFile& found)
             continue;
         }
         const bool video = has_video_extension(name);
-        const bool text = has_txt_extension(name);
+        const bool text = has_subtitle_extension(name);
         // A link, or an entry whose type the file system leaves open, costs a stat: it may
         // lead to a folder.
         const posix::EntryKind kind = posix::entry_kind(dir_fd, *entry);
@@ -102,7 +102,7 @@ bool FolderWalk::enter(const std::string& path, FoundFile& found)
             // A dangling link keeps its place: the analysis reports it as missing.
             frame.entries.push_back({std::string(name), false});
         } else if (text && kind == posix::EntryKind::other) {
-            text_files->push_back(name_key(name));
+            text_files->emplace_back(name);
         }
         errno = 0;
     }

@@ -102,8 +102,8 @@ bool FolderWalk::enter(const std::string& path, FoundFile& found)
         } else if (has_video_extension(entry.name)) {
             // A dangling link keeps its place: the analysis reports it as missing.
             frame.entries.push_back({std::move(entry.name), false});
-        } else if (!entry.dangling && has_txt_extension(entry.name)) {
-            text_files->push_back(name_key(entry.name));
+        } else if (!entry.dangling && has_subtitle_extension(entry.name)) {
+            text_files->push_back(entry.name);
         }
     });
     if (error != ERROR_SUCCESS) {

@@ -28,6 +28,36 @@ std::string ascii_lower(std::string_view text)
 
 bool has_txt_extension(std::string_view name) { return ends_with_ignoring_case(name, ".txt"); }
 
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b)
+{
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (fold(a[i]) != fold(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool has_subtitle_extension(std::string_view name)
+{
+    if (name.size() < 4) {
+        return false;
+    }
+    const std::string_view extension = name.substr(name.size() - 4);
+    for (const std::string_view known : {".srt", ".sub", ".idx", ".ssa", ".ass", ".smi", ".txt"}) {
+        if (equal_ignoring_ascii_case(extension, known)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool same_name(std::string_view a, std::string_view b) { return name_key(a) == name_key(b); }
+
 bool has_video_extension(std::string_view name)
 {
     return ends_with_ignoring_case(name, ".avi") || ends_with_ignoring_case(name, ".divx");

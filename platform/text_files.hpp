@@ -1,4 +1,5 @@
-// The directory test behind the subtitle verdict: which text files a folder holds.
+// The directory test behind the subtitle verdict and the subtitle list: which subtitle files a
+// folder holds.
 #pragma once
 
 #include <string>
@@ -7,11 +8,19 @@
 
 namespace vexlor::platform {
 
-// The names, as name_key folds them, of every entry in `folder` whose name ends in ".txt" (in
-// any case) and that is not a directory; links count as what they point to, and a dangling
-// link counts as nothing. An empty folder text means the current directory. A folder that
-// cannot be read gives an empty list. The order is unspecified.
+// The names, as the folder spells them, of every entry in `folder` that has_subtitle_extension
+// accepts and that is not a directory; links count as what they point to, and a dangling link
+// counts as nothing. An empty folder text means the current directory. A folder that cannot be
+// read gives an empty list. The order is unspecified.
 std::vector<std::string> text_file_names(std::string_view folder);
+
+// `name` folded so that two names have the same key when the subtitle test takes them for the
+// same name: letters A to Z in any case on POSIX, where the file system itself tells case
+// apart; on Windows every letter, as the system compares file names.
+std::string name_key(std::string_view name);
+
+// Whether the subtitle test takes `a` and `b` for the same name, as name_key folds them.
+bool same_name(std::string_view a, std::string_view b);
 
 // `name` folded so that two names have the same key when the subtitle test takes them for the
 // same name: letters A to Z in any case on POSIX, where the file system itself tells case
@@ -23,5 +32,12 @@ std::string ascii_lower(std::string_view text);
 
 // Whether `name` ends in ".txt", compared ASCII-case-insensitively.
 bool has_txt_extension(std::string_view name);
+
+// Whether `name` ends in one of the subtitle files' extensions: ".srt", ".sub", ".idx", ".ssa",
+// ".ass", ".smi" or ".txt", compared ASCII-case-insensitively.
+bool has_subtitle_extension(std::string_view name);
+
+// Whether `a` and `b` are equal when A to Z are folded to a to z.
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
 
 } // namespace vexlor::platform

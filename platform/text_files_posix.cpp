@@ -43,9 +43,9 @@ std::vector<std::string> text_file_names(std::string_view folder)
     }
     const int dir_fd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
-        if (has_txt_extension(entry->d_name) &&
+        if (has_subtitle_extension(entry->d_name) &&
             posix::entry_kind(dir_fd, *entry) == posix::EntryKind::other) {
-            names.push_back(name_key(entry->d_name));
+            names.emplace_back(entry->d_name);
         }
     }
     ::closedir(dir);

@@ -53,8 +53,8 @@ std::vector<std::string> text_file_names(std::string_view folder)
     prefix += win32::separator_after(folder);
     std::vector<std::string> names;
     (void)win32::list_folder(prefix, [&](win32::ListedEntry entry) {
-        if (!entry.folder && !entry.dangling && has_txt_extension(entry.name)) {
-            names.push_back(name_key(entry.name));
+        if (!entry.folder && !entry.dangling && has_subtitle_extension(entry.name)) {
+            names.push_back(entry.name);
         }
     });
     return names;

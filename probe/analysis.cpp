@@ -147,7 +147,7 @@ Outcome analyse_file(const std::string& path, FieldSink& fields, Report& report)
 }
 
 Outcome analyse_file(const std::string& path, platform::PathParts parts, FieldSink& fields,
-                     Report& report, SubtitleLookup& subtitles)
+                     Report& report, SubtitleLookup& subtitles, Details* details, bool read_past)
 {
     operacje_divx probe;
     platform::OpenError error = platform::OpenError::none;
@@ -160,6 +160,14 @@ Outcome analyse_file(const std::string& path, platform::PathParts parts, FieldSi
     }
     const SubtitleVerdict verdict = subtitles.verdict(parts.folder, base_name_of(parts.name));
     analyse_snapshot(probe, file_size, parts, verdict, fields, report);
+    if (details != nullptr) {
+        *details = read_details(probe.header_buffer);
+        if (read_past) {
+            const PastSnapshot past = read_past_snapshot(path, probe.header_buffer);
+            details->truncated = past.truncated;
+            details->index = past.index;
+        }
+    }
     return Outcome::accepted;
 }
 

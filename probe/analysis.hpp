@@ -4,6 +4,7 @@
 
 #include "platform/file_routines.hpp"
 #include "platform/path_split.hpp"
+#include "probe/details.hpp"
 #include "probe/operacje_divx.hpp"
 #include "probe/side_texts.hpp"
 #include "probe/snapshot.hpp"
@@ -92,9 +93,12 @@ protected:
 Outcome analyse_file(const std::string& path, FieldSink& fields, Report& report);
 
 // The same for a path its caller has split already into `parts`, with the subtitle verdict from
-// `subtitles`, asked only for an accepted file.
+// `subtitles`, asked only for an accepted file. For an accepted file, `details` (when given)
+// receives what read_details finds, all but the subtitle files, and with `read_past` also what
+// read_past_snapshot finds, which opens the file once more.
 Outcome analyse_file(const std::string& path, platform::PathParts parts, FieldSink& fields,
-                     Report& report, SubtitleLookup& subtitles);
+                     Report& report, SubtitleLookup& subtitles, Details* details = nullptr,
+                     bool read_past = false);
 
 // The base name the subtitle test looks for: the file name without its last four characters,
 // empty when the name is shorter.

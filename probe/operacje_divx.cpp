@@ -2,6 +2,8 @@
 // offsets where they lie in a file that starts with the standard RIFF, hdrl and avih headers.
 #include "probe/operacje_divx.hpp"
 
+#include "probe/details.hpp"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -13,6 +15,11 @@ constexpr std::size_t k_microseconds_per_frame_offset = 32;
 constexpr std::size_t k_total_frames_offset = 48;
 constexpr std::size_t k_frame_width_offset = 64;
 constexpr std::size_t k_frame_height_offset = 68;
+
+// The video stream header's length field, from the "vids" tag that names the codec.
+constexpr std::size_t k_vids_window_offset = 0;
+constexpr int k_vids_window_length = 1000;
+constexpr std::size_t k_stream_length_after_vids = 32;
 
 // Each piece of the playing time has at least two digits; the day count has no upper limit.
 void append_time_piece(std::string& text, std::int64_t value, bool colon)
@@ -57,10 +64,27 @@ bool operacje_divx::compute_fps_and_seconds()
         return false;
     }
     fps = static_cast<float>(1'000'000.0 / microseconds);
-    const std::uint32_t frames = read_le32(header_buffer, k_total_frames_offset);
+    const std::uint32_t frames = total_frames();
     // Both operands are positive and the quotient stays below 2^45, so the truncation is exact.
     seconds = static_cast<std::int64_t>(static_cast<double>(frames) / static_cast<double>(fps));
     return true;
+}
+
+std::uint32_t operacje_divx::total_frames() const
+{
+    const std::uint32_t main_count = read_le32(header_buffer, k_total_frames_offset);
+    // The main header of an OpenDML file counts only the frames of its first RIFF part, a
+    // gigabyte or so; the video stream header counts them all.
+    if (!is_opendml(header_buffer)) {
+        return main_count;
+    }
+    const int vids = find_pattern(header_buffer, k_vids_window_offset, "vids", k_vids_window_length);
+    if (vids < 0) {
+        return main_count;
+    }
+    const std::uint32_t stream_count = read_le32(
+        header_buffer, static_cast<std::size_t>(vids) + k_stream_length_after_vids);
+    return std::max(main_count, stream_count);
 }
 
 const std::string& operacje_divx::fps_text()

@@ -51,6 +51,8 @@ private:
     // Computes `fps` and `seconds`; false when the microseconds per frame are 0, which leaves
     // both without a meaningful value.
     bool compute_fps_and_seconds();
+    // The number of frames the playing time counts.
+    std::uint32_t total_frames() const;
     std::size_t audio_chunk_base() const;
 };
 

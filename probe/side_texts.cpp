@@ -20,11 +20,35 @@ constexpr std::size_t k_converter_max_bytes = 400;
 SubtitleVerdict check_subtitles(std::string_view base_name,
                                 const std::vector<std::string>& text_files)
 {
-    const std::string exact_name = platform::name_key(std::string(base_name) + ".txt");
-    if (std::find(text_files.begin(), text_files.end(), exact_name) != text_files.end()) {
-        return SubtitleVerdict::yes;
+    SubtitleVerdict verdict = SubtitleVerdict::none;
+    for (const std::string& name : text_files) {
+        if (!platform::has_txt_extension(name)) {
+            continue;
+        }
+        if (name.size() == base_name.size() + 4 &&
+            platform::same_name(std::string_view(name).substr(0, base_name.size()), base_name)) {
+            return SubtitleVerdict::yes;
+        }
+        verdict = SubtitleVerdict::probably;
     }
-    return text_files.empty() ? SubtitleVerdict::none : SubtitleVerdict::probably;
+    return verdict;
+}
+
+std::vector<std::string> subtitle_files(std::string_view video_name,
+                                        const std::vector<std::string>& text_files)
+{
+    const std::string_view stem = video_name.substr(0, video_name.rfind('.'));
+    std::vector<std::string> found;
+    for (const std::string& name : text_files) {
+        // The stem, a dot, and anything up to the extension, whose dot may be that same dot.
+        if (name.size() >= stem.size() + 4 && name[stem.size()] == '.' &&
+            platform::has_subtitle_extension(name) &&
+            platform::same_name(std::string_view(name).substr(0, stem.size()), stem)) {
+            found.push_back(name);
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 SubtitleVerdict check_subtitles(std::string_view folder, std::string_view base_name)

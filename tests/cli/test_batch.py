@@ -152,6 +152,8 @@ class TreeTest(unittest.TestCase):
                     value = obj.get(key)
                     if value is None:
                         self.assertEqual(cells[key], "")
+                    elif isinstance(value, list):
+                        self.assertEqual(cells[key], "; ".join(value))
                     elif isinstance(value, bool):
                         self.assertEqual(cells[key], "true" if value else "false")
                     elif isinstance(value, (int, float)):
@@ -251,6 +253,56 @@ class ListingCacheTest(unittest.TestCase):
             with self.subTest(path=obj["path"]):
                 alone = json_objects(run_cli("--json", obj["path"]).stdout)[0]
                 self.assertEqual(obj, alone)
+
+
+class DeepReadsTest(unittest.TestCase):
+    """Without --deep a video is opened once and read from its start only; with it, opened once
+    more for a few small reads past the snapshot."""
+
+    def setUp(self):
+        if shutil.which("strace") is None:
+            self.skipTest("strace is not installed")
+        self.dir = tempfile.mkdtemp(prefix="vexlor-batch-")
+        # A whole RIFF of 32 KiB whose idx1 starts at 30,000, past the snapshot.
+        self.video = write(self.dir, "film.avi",
+                           avi_files.avi_bytes(size=32768, index_at=30000, junk=b"x"))
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def traced(self, *options):
+        log = os.path.join(self.dir, "trace")
+        traced = subprocess.run(["strace", "-qq", "-e", "trace=openat,pread64,close", "-o", log,
+                                 CLI, "--json", "-j", "1", *options, self.video],
+                                capture_output=True, timeout=120)
+        if traced.returncode != 0 or not os.path.exists(log):
+            self.skipTest("strace cannot trace here")
+        with open(log, encoding="utf-8", errors="replace") as lines:
+            calls = lines.read().splitlines()
+        # The reads of the video's own descriptors, from each open to its close.
+        opens, offsets, video_fd = 0, [], None
+        for call in calls:
+            result = call.rsplit("= ", 1)[-1].split()[0]
+            if call.startswith("openat(") and f'"{self.video}"' in call:
+                opens += 1
+                video_fd = result
+            elif call.startswith(f"close({video_fd})"):
+                video_fd = None
+            elif call.startswith(f"pread64({video_fd},"):
+                offsets.append(int(call.rsplit(",", 1)[1].split(")")[0]))
+        return json_objects(traced.stdout)[0], opens, offsets
+
+    def test_nothing_past_the_snapshot_without_deep(self):
+        line, opens, offsets = self.traced()
+        self.assertEqual((line["truncated"], line["index"]), (None, None))
+        self.assertEqual(opens, 1)
+        self.assertEqual(offsets, [0])
+
+    def test_deep_reads_the_chunk_after_the_movi_list(self):
+        line, opens, offsets = self.traced("--deep")
+        self.assertEqual((line["truncated"], line["index"]), (False, "idx1"))
+        self.assertEqual(opens, 2)
+        self.assertEqual(offsets, [0, 30000])
 
 
 class ProgressBarTest(unittest.TestCase):

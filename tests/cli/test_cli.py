@@ -1,6 +1,8 @@
 """End-to-end tests of vexlor-cli: files are written at test time (or taken from the
 ffmpeg-written fixtures) and the program's output is read back as a user's script would."""
 
+import csv
+import io
 import json
 import os
 import struct
@@ -23,7 +25,10 @@ WORKED_SUMMARY = (
 ACCEPTED_KEYS = [
     "path", "accepted", "name", "folder", "file_size", "subtitles", "codec", "video_size",
     "time", "fps", "audio_codec", "sampling_rate", "channels", "all_in_one", "converter",
-    "video_megabytes", "audio_megabytes", "average_rate",
+    "video_megabytes", "audio_megabytes", "average_rate", "duration_seconds", "frame_rate",
+    "video_fourcc", "video_compression", "audio_format_tag", "audio_vbr", "video_streams",
+    "audio_streams", "opendml", "encoder", "packed_bitstream", "subtitle_files", "truncated",
+    "index",
 ]
 
 
@@ -191,6 +196,90 @@ class Refusals(unittest.TestCase):
         code, out, _ = run("--summary", path)
         self.assertEqual(out.count(b"\n"), 1)
         self.assertNotIn(b"\x1b", out)
+
+
+class Details(unittest.TestCase):
+    """The keys after the classic ones: null where the file does not say, arrays, CSV cells
+    and the text report's group."""
+
+    DETAIL_KEYS = ACCEPTED_KEYS[ACCEPTED_KEYS.index("duration_seconds"):]
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+
+    def path(self, name):
+        return os.path.join(self.dir.name, name)
+
+    def test_sidecar_subtitles_of_each_kind(self):
+        movie = write(self.path("movie.avi"), snapshot(), 10_000)
+        named = ["MOVIE.SRT", "Movie.en.sub", "movie.idx", "movie.ssa", "movie.ass", "movie.smi",
+                 "movie.txt", "movie.avi.srt"]
+        others = ["movies.srt", "movie.srt.bak", "other.srt", "movie.nfo", "movie_en.srt"]
+        for name in named + others:
+            write(self.path(name), b"1\n")
+        os.mkdir(self.path("movie.folder.srt"))
+        _, out, _ = run("--json", movie)
+        [line] = json_lines(out)
+        self.assertEqual(line["subtitle_files"], sorted(named))
+        self.assertEqual(line["subtitles"], "yes")
+
+        _, out, _ = run("--csv", movie)
+        row = dict(zip(*csv.reader(io.StringIO(out.decode(), newline=""))))
+        self.assertEqual(row["subtitle_files"], "; ".join(sorted(named)))
+        _, out, _ = run(movie)
+        self.assertIn("  Subtitle list: " + "; ".join(sorted(named)) + "\n", out.decode())
+
+    def test_a_file_that_says_nothing(self):
+        # Accepted, as any file over 4096 bytes is, but no RIFF: every detail is null.
+        text = write(self.path("notes.avi"), b"plain text\n" * 500)
+        _, out, _ = run("--json", "--deep", text)
+        [line] = json_lines(out)
+        self.assertEqual({key: line[key] for key in self.DETAIL_KEYS}, {
+            "duration_seconds": None, "frame_rate": None, "video_fourcc": None,
+            "video_compression": None, "audio_format_tag": None, "audio_vbr": None,
+            "video_streams": 0, "audio_streams": 0, "opendml": False, "encoder": None,
+            "packed_bitstream": None, "subtitle_files": [], "truncated": None, "index": None})
+        _, out, _ = run("--csv", text)
+        row = dict(zip(*csv.reader(io.StringIO(out.decode(), newline=""))))
+        self.assertEqual(row["duration_seconds"], "")
+        self.assertEqual(row["video_streams"], "0")
+        self.assertEqual(row["opendml"], "false")
+
+    def test_the_usual_header(self):
+        movie = write(self.path("movie.avi"), snapshot(handler=b"-ab\x01"), 734_003_200)
+        for options, truncated in ((["--json"], None), (["--json", "--deep"], True)):
+            with self.subTest(options=options):
+                _, out, _ = run(*options, movie)
+                [line] = json_lines(out)
+                # The stream header holds no rate, so the main header's 40000 us per frame.
+                self.assertEqual(line["duration_seconds"], 5712)
+                self.assertEqual(line["frame_rate"], 25)
+                self.assertEqual(line["video_fourcc"], "-ab\\x01")
+                self.assertEqual(line["audio_format_tag"], 0x55)
+                self.assertEqual((line["video_streams"], line["audio_streams"]), (1, 1))
+                # The RIFF header declares 734 MB; the sparse file has them, but no idx1.
+                self.assertEqual(line["truncated"], False if truncated else None)
+                self.assertEqual(line["index"], "none" if truncated else None)
+        # A text cell that a spreadsheet would run as a formula is disarmed here too.
+        _, out, _ = run("--csv", movie)
+        row = dict(zip(*csv.reader(io.StringIO(out.decode(), newline=""))))
+        self.assertEqual(row["video_fourcc"], "'-ab\\x01")
+        self.assertEqual(row["duration_seconds"], "5712")
+
+    def test_text_report_has_a_details_group(self):
+        movie = write(self.path("movie.avi"), snapshot(), 10_000)
+        for options, index in (([], "not read (--deep reads it)"), (["--deep"], "none")):
+            with self.subTest(options=options):
+                _, out, _ = run(*options, movie)
+                text = out.decode()
+                details = text[text.index("Details\n"):]
+                for expected in ("  Duration:      5712 seconds\n",
+                                 "  Frame rate:    25 frames per sec.\n",
+                                 "  Video FourCC:  DIV3\n", "  Audio tag:     0x0055\n",
+                                 "  OpenDML:       no\n", "  Encoder:       unknown\n",
+                                 "  Subtitle list: none\n", f"  Index:         {index}\n"):
+                    self.assertIn(expected, details)
 
 
 if __name__ == "__main__":

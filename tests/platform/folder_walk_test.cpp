@@ -142,6 +142,10 @@ TEST(FolderWalk, HandsOnTheSameTextFilesTheSubtitleTestWouldList)
     tree.write("films/z.avi");
     tree.touch("films/MOVIE.TXT");
     tree.touch("films/notes.txt");
+    tree.touch("films/a.EN.srt");
+    tree.touch("films/z.sub");
+    tree.touch("films/readme.md");
+    tree.touch("films/srt");
     tree.touch("films/folder.txt/");
     tree.touch("elsewhere/");
     std::filesystem::create_symlink(tree.path() / "films" / "notes.txt",
@@ -152,7 +156,9 @@ TEST(FolderWalk, HandsOnTheSameTextFilesTheSubtitleTestWouldList)
 
     std::vector<std::string> listed = vexlor::platform::text_file_names(tree.path("films"));
     std::sort(listed.begin(), listed.end());
-    const std::vector<std::string> expected = {"link.txt", "movie.txt", "notes.txt"};
+    // Subtitle files of every kind, spelled as the folder spells them.
+    const std::vector<std::string> expected = {"MOVIE.TXT", "a.EN.srt", "link.txt", "notes.txt",
+                                               "z.sub"};
     ASSERT_EQ(listed, expected);
 
     const auto found = walk_all(tree.path("films"));

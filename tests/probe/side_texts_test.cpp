@@ -111,10 +111,44 @@ TEST(Subtitles, VerdictFromListing)
         {"case folded", "MoViE", {"movie.txt"}, SubtitleVerdict::yes},
         {"empty base name looks for .txt", "", {".txt"}, SubtitleVerdict::yes},
         {"base name with its dot", "movie.", {"movie.txt"}, SubtitleVerdict::probably},
+        // The listing holds the folder's own spelling and every kind of subtitle file.
+        {"listed in capitals", "movie", {"MOVIE.TXT"}, SubtitleVerdict::yes},
+        {"other kinds are no text file", "movie", {"movie.srt", "movie.sub"},
+         SubtitleVerdict::none},
+        {"a text file among other kinds", "movie", {"movie.srt", "Notes.Txt"},
+         SubtitleVerdict::probably},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(check_subtitles(c.base_name, c.text_files), c.expected);
+    }
+}
+
+TEST(Subtitles, FilesNamedAfterTheVideo)
+{
+    const std::vector<std::string> folder = {
+        "movie.srt", "Movie.EN.SUB", "movie.idx", "MOVIE.ssa", "movie.ass", "movie.smi",
+        "movie.txt", "movie.avi.srt", "movies.srt", "movie.srt.bak", "other.srt", "movie.nfo",
+        "movie_en.srt", "movie.", ".srt"};
+    struct Case {
+        const char* label;
+        const char* video;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"every kind, any case, sorted", "movie.avi",
+         {"MOVIE.ssa", "Movie.EN.SUB", "movie.ass", "movie.avi.srt", "movie.idx", "movie.smi",
+          "movie.srt", "movie.txt"}},
+        {"the name up to its last dot", "movie.avi.divx", {"movie.avi.srt"}},
+        {"a name without a dot is all stem", "movie",
+         {"MOVIE.ssa", "Movie.EN.SUB", "movie.ass", "movie.avi.srt", "movie.idx", "movie.smi",
+          "movie.srt", "movie.txt"}},
+        {"an empty stem takes names that begin with a dot", ".avi", {".srt"}},
+        {"none", "clip.avi", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(vexlor::probe::subtitle_files(c.video, folder), c.expected);
     }
 }
 

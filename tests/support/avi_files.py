@@ -11,9 +11,11 @@ SNAPSHOT_SIZE = 12489
 
 def avi_bytes(*, microseconds_per_frame=40000, frames=142800, width=640, height=272,
               handler=b"DIV3", audio_tag=0x0055, channels=2, rate=48000,
-              bytes_per_second=16000, junk=None, size=SNAPSHOT_SIZE):
+              bytes_per_second=16000, junk=None, size=SNAPSHOT_SIZE, index_at=None):
     """`size` bytes of header; `junk`, when given, is the data of a JUNK chunk at 8192 naming
-    the program that wrote the file."""
+    the program that wrote the file. With `index_at`, the file is `size` bytes of a whole RIFF:
+    a movi list from the end of the header list to `index_at`, where an idx1 chunk runs to the
+    end."""
     data = bytearray(max(size, SNAPSHOT_SIZE))
 
     def chunk(at, tag, length, kind=b""):
@@ -35,6 +37,10 @@ def avi_bytes(*, microseconds_per_frame=40000, frames=142800, width=640, height=
     struct.pack_into("<HHii", data, 296, audio_tag, channels, rate, bytes_per_second)
     if junk is not None:
         chunk(8192, b"JUNK", len(junk) + 1, junk)
+    if index_at is not None:
+        struct.pack_into("<I", data, 4, size - 8)
+        chunk(1020, b"LIST", index_at - 1028, b"movi")
+        chunk(index_at, b"idx1", size - index_at - 8)
     return bytes(data[:size])
 
 

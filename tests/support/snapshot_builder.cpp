@@ -37,6 +37,18 @@ SnapshotBuilder& SnapshotBuilder::bytes(std::size_t offset,
     return *this;
 }
 
+SnapshotBuilder& SnapshotBuilder::chunk(std::size_t offset, std::string_view id,
+                                        std::uint32_t size)
+{
+    return tag(offset, id).le32(offset + 4, size);
+}
+
+SnapshotBuilder& SnapshotBuilder::list(std::size_t offset, std::string_view type,
+                                       std::uint32_t size)
+{
+    return chunk(offset, "LIST", size).tag(offset + 8, type);
+}
+
 SnapshotBuilder& SnapshotBuilder::standard_avi()
 {
     tag(0, "RIFF").le32(4, 734003192).tag(8, "AVI ");
@@ -69,6 +81,12 @@ SnapshotBuilder& SnapshotBuilder::audio(std::uint16_t format_tag, std::uint16_t 
 {
     return le16(296, format_tag).le16(298, channels).le32(300, samples_per_second)
         .le32(304, bytes_per_second);
+}
+
+SnapshotBuilder& SnapshotBuilder::video_timing(std::uint32_t scale, std::uint32_t rate,
+                                               std::uint32_t length)
+{
+    return le32(128, scale).le32(132, rate).le32(140, length);
 }
 
 void SnapshotBuilder::write_file(const std::filesystem::path& path, std::uint64_t size) const

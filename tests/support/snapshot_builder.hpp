@@ -17,6 +17,10 @@ public:
     SnapshotBuilder& le32(std::size_t offset, std::uint32_t value);
     SnapshotBuilder& tag(std::size_t offset, std::string_view text);
     SnapshotBuilder& bytes(std::size_t offset, std::initializer_list<std::uint8_t> values);
+    // A chunk's header: its id and size. A list's header also carries its type ("LIST", the
+    // size, the type).
+    SnapshotBuilder& chunk(std::size_t offset, std::string_view id, std::uint32_t size);
+    SnapshotBuilder& list(std::size_t offset, std::string_view type, std::uint32_t size);
 
     // The usual two-stream header: RIFF/AVI, hdrl, avih at 24, the video strh at 100 with its
     // "vids" at 108 and handler at 112, the video strf at 164, the audio strf at 288.
@@ -26,6 +30,9 @@ public:
     SnapshotBuilder& video_handler(std::string_view handler);
     SnapshotBuilder& audio(std::uint16_t format_tag, std::uint16_t channels,
                            std::uint32_t samples_per_second, std::uint32_t bytes_per_second);
+    // The video stream header's scale, rate and length (the frame rate is rate / scale), in the
+    // usual header.
+    SnapshotBuilder& video_timing(std::uint32_t scale, std::uint32_t rate, std::uint32_t length);
 
     [[nodiscard]] const probe::HeaderBuffer& snapshot() const { return m_buffer; }
 

@@ -1,0 +1,225 @@
+// The walk of the RIFF chunk tree inside the snapshot. A chunk is its four-byte id, a 32-bit size
+// and that many bytes of data, padded to an even length; a RIFF or LIST chunk's data begin with
+// a four-byte type followed by its children.
+#include "probe/avi_layout.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+namespace vexlor::probe {
+
+namespace {
+
+constexpr std::size_t k_chunk_header_size = 8;
+constexpr std::size_t k_list_type_size = 4;
+
+struct Chunk {
+    std::string_view id;
+    std::uint32_t declared_size = 0;
+    ChunkData data;
+};
+
+Chunk chunk_at(const HeaderBuffer& buf, std::size_t at)
+{
+    Chunk chunk;
+    chunk.id = std::string_view(reinterpret_cast<const char*>(buf.data() + at), 4);
+    chunk.declared_size = read_le32(buf, at + 4);
+    chunk.data.at = at + k_chunk_header_size;
+    chunk.data.declared_size = chunk.declared_size;
+    const std::size_t room = buf.size() - chunk.data.at;
+    chunk.data.whole = chunk.declared_size <= room;
+    chunk.data.size = chunk.data.whole ? chunk.declared_size : room;
+    return chunk;
+}
+
+// Calls `visit` with each chunk whose header lies inside both [begin, declared_end) and the
+// snapshot, until it returns false or the bytes stop looking like a chunk. Every step moves on by
+// at least a header, so the walk ends.
+template <typename Visit>
+void for_each_chunk(const HeaderBuffer& buf, std::uint64_t begin, std::uint64_t declared_end,
+                    Visit&& visit)
+{
+    const std::uint64_t end = std::min<std::uint64_t>(declared_end, buf.size());
+    std::uint64_t at = begin;
+    while (at + k_chunk_header_size <= end && is_chunk_id(buf.data() + at)) {
+        const Chunk chunk = chunk_at(buf, static_cast<std::size_t>(at));
+        if (!visit(chunk)) {
+            return;
+        }
+        at += k_chunk_header_size + std::uint64_t{chunk.declared_size} + (chunk.declared_size & 1);
+    }
+}
+
+bool is_list(const HeaderBuffer& buf, const Chunk& chunk, std::string_view type)
+{
+    return (chunk.id == "LIST" || chunk.id == "RIFF") && chunk.data.holds(0, k_list_type_size) &&
+           std::memcmp(buf.data() + chunk.data.at, type.data(), k_list_type_size) == 0;
+}
+
+// Calls `visit` with each child of a RIFF or LIST chunk.
+template <typename Visit> void for_each_child(const HeaderBuffer& buf, const Chunk& list, Visit&& visit)
+{
+    for_each_chunk(buf, std::uint64_t{list.data.at} + k_list_type_size,
+                   std::uint64_t{list.data.at} + list.declared_size, visit);
+}
+
+bool holds_dmlh(const HeaderBuffer& buf, const Chunk& odml)
+{
+    bool found = false;
+    for_each_child(buf, odml, [&](const Chunk& child) {
+        found = child.id == "dmlh";
+        return !found;
+    });
+    return found;
+}
+
+bool stream_type_is(const HeaderBuffer& buf, const ChunkData& header, std::string_view type)
+{
+    return header.holds(0, 4) && std::memcmp(buf.data() + header.at, type.data(), 4) == 0;
+}
+
+// The super index counts only when it indexes index chunks.
+bool is_index_of_indexes(const HeaderBuffer& buf, const ChunkData& indx)
+{
+    constexpr std::size_t k_index_type_offset = 3;
+    constexpr std::uint8_t k_index_of_indexes = 0;
+    return indx.holds(k_index_type_offset, 1) &&
+           buf[indx.at + k_index_type_offset] == k_index_of_indexes;
+}
+
+void read_stream_list(const HeaderBuffer& buf, const Chunk& strl, int number, AviLayout& layout)
+{
+    StreamLayout stream;
+    stream.number = number;
+    std::optional<ChunkData> indx;
+    for_each_child(buf, strl, [&](const Chunk& child) {
+        if (child.id == "strh" && !stream.header) {
+            stream.header = child.data;
+        } else if (child.id == "strf" && !stream.format) {
+            stream.format = child.data;
+        } else if (child.id == "indx" && !indx && is_index_of_indexes(buf, child.data)) {
+            indx = child.data;
+        }
+        return true;
+    });
+    if (!stream.header) {
+        return;
+    }
+    const bool video = stream_type_is(buf, *stream.header, "vids");
+    if (video) {
+        ++layout.video_streams;
+        if (layout.video.number < 0) {
+            layout.video = stream;
+            if (indx) {
+                layout.super_index = indx;
+            }
+        }
+    } else if (stream_type_is(buf, *stream.header, "auds")) {
+        ++layout.audio_streams;
+        if (layout.audio.number < 0) {
+            layout.audio = stream;
+        }
+    }
+    if (indx && !layout.super_index) {
+        layout.super_index = indx;
+    }
+}
+
+void read_header_list(const HeaderBuffer& buf, const Chunk& hdrl, AviLayout& layout)
+{
+    int stream_number = 0;
+    for_each_child(buf, hdrl, [&](const Chunk& child) {
+        if (child.id == "avih" && !layout.main_header) {
+            layout.main_header = child.data;
+        } else if (is_list(buf, child, "strl")) {
+            read_stream_list(buf, child, stream_number++, layout);
+        }
+        return true;
+    });
+}
+
+// A video chunk's id: the stream number in two digits, then "dc" (compressed) or "db".
+bool is_video_chunk_of(const Chunk& chunk, int stream)
+{
+    if (stream < 0 || stream > 99) {
+        return false;
+    }
+    const char digits[2] = {static_cast<char>('0' + stream / 10), static_cast<char>('0' + stream % 10)};
+    return chunk.id[0] == digits[0] && chunk.id[1] == digits[1] && chunk.id[2] == 'd' &&
+           (chunk.id[3] == 'c' || chunk.id[3] == 'b');
+}
+
+// Looks through a movi list, and the rec lists that group chunks in it, for the first chunk of
+// the video stream; true when found. A rec list stands only in the movi list itself.
+bool find_first_video_frame(const HeaderBuffer& buf, const Chunk& list, bool in_movi,
+                            AviLayout& layout)
+{
+    bool found = false;
+    for_each_child(buf, list, [&](const Chunk& child) {
+        if (is_video_chunk_of(child, layout.video.number)) {
+            layout.first_video_frame = child.data;
+            found = true;
+        } else if (in_movi && is_list(buf, child, "rec ")) {
+            found = find_first_video_frame(buf, child, false, layout);
+        }
+        return !found;
+    });
+    return found;
+}
+
+} // namespace
+
+bool is_chunk_id(const std::uint8_t* id)
+{
+    return std::all_of(id, id + 4, [](std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F; });
+}
+
+bool has_opendml_list(const HeaderBuffer& buf)
+{
+    const Chunk riff = chunk_at(buf, 0);
+    if (!is_list(buf, riff, "AVI ")) {
+        return false;
+    }
+    bool found = false;
+    const auto look = [&](const Chunk& child) {
+        found = is_list(buf, child, "odml") && holds_dmlh(buf, child);
+        return !found;
+    };
+    for_each_child(buf, riff, [&](const Chunk& child) {
+        if (is_list(buf, child, "hdrl")) {
+            for_each_child(buf, child, look);
+            return !found;
+        }
+        return look(child) && !is_list(buf, child, "movi");
+    });
+    return found;
+}
+
+AviLayout walk_avi(const HeaderBuffer& buf, WalkDepth depth)
+{
+    AviLayout layout;
+    const Chunk riff = chunk_at(buf, 0);
+    if (!is_list(buf, riff, "AVI ")) {
+        return layout;
+    }
+    layout.riff_avi = true;
+    layout.riff_size = riff.declared_size;
+    bool header_read = false;
+    for_each_child(buf, riff, [&](const Chunk& child) {
+        if (is_list(buf, child, "hdrl") && !header_read) {
+            read_header_list(buf, child, layout);
+            header_read = true;
+        } else if (is_list(buf, child, "movi")) {
+            if (depth == WalkDepth::first_frame) {
+                find_first_video_frame(buf, child, true, layout);
+            }
+            return false;
+        }
+        return true;
+    });
+    layout.opendml = has_opendml_list(buf);
+    return layout;
+}
+
+} // namespace vexlor::probe

@@ -1,0 +1,66 @@
+// The chunks of an AVI header that the details come from, found by walking the RIFF chunk tree
+// inside the snapshot. Every chunk is taken as far as both its declared size and the snapshot
+// reach, so a reader that stays inside a chunk's data stays inside the snapshot.
+#pragma once
+
+#include "probe/snapshot.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace vexlor::probe {
+
+// A chunk's data: where it starts in the snapshot and how many of its bytes the snapshot holds.
+struct ChunkData {
+    std::size_t at = 0;
+    std::size_t size = 0;
+    std::uint32_t declared_size = 0;
+    // The chunk ends inside the snapshot.
+    bool whole = false;
+
+    [[nodiscard]] bool holds(std::size_t offset, std::size_t length) const
+    {
+        return offset <= size && length <= size - offset;
+    }
+};
+
+struct StreamLayout {
+    int number = -1; // by the order of the stream lists
+    std::optional<ChunkData> header; // strh
+    std::optional<ChunkData> format; // strf
+};
+
+struct AviLayout {
+    // RIFF of form "AVI " at offset 0; nothing else is filled without it.
+    bool riff_avi = false;
+    std::uint32_t riff_size = 0;
+    std::optional<ChunkData> main_header; // avih
+    bool opendml = false;
+    std::int64_t video_streams = 0;
+    std::int64_t audio_streams = 0;
+    StreamLayout video; // the first of each kind
+    StreamLayout audio;
+    // The OpenDML super index (indx) of the video stream, else of the first stream that has one.
+    std::optional<ChunkData> super_index;
+    // The first chunk of the first video stream in the movi list, when it starts inside the
+    // snapshot.
+    std::optional<ChunkData> first_video_frame;
+};
+
+enum class WalkDepth {
+    headers,     // the hdrl list and what stands beside it
+    first_frame, // on into the movi list, up to the first video frame
+};
+
+AviLayout walk_avi(const HeaderBuffer& snapshot, WalkDepth depth);
+
+// What walk_avi says of `opendml`, found with fewer steps: the playing time asks it each time.
+bool has_opendml_list(const HeaderBuffer& snapshot);
+
+// Whether the four bytes at `id` can be a chunk's id: printable ASCII, as every id is. Past the
+// last chunk a file may hold zeros or other data, which the walk must not take for chunks: eight
+// zero bytes read as an empty chunk, and stepping through them costs time for nothing.
+bool is_chunk_id(const std::uint8_t* id);
+
+} // namespace vexlor::probe

@@ -1,0 +1,228 @@
+// The details from the header chunks that the walk finds: the main header, the first video and
+// audio streams' headers and formats, and the first video frame's user data.
+#include "probe/details.hpp"
+
+#include "probe/avi_layout.hpp"
+
+#include <cstdio>
+#include <cstring>
+
+namespace vexlor::probe {
+
+namespace {
+
+// Main header (avih), from its data.
+constexpr std::size_t k_main_microseconds_per_frame = 0;
+constexpr std::size_t k_main_total_frames = 16;
+
+// Stream header (strh), from its data.
+constexpr std::size_t k_stream_handler = 4;
+constexpr std::size_t k_stream_scale = 20;
+constexpr std::size_t k_stream_rate = 24;
+constexpr std::size_t k_stream_length = 32;
+constexpr std::size_t k_stream_sample_size = 44;
+
+// A video format (BITMAPINFOHEADER) and an audio format (WAVEFORMATEX).
+constexpr std::size_t k_bitmap_compression = 16;
+constexpr std::size_t k_wave_format_tag = 0;
+
+constexpr std::size_t k_code_length = 4;
+
+// MPEG-4 visual start codes: 00 00 01 and one byte.
+constexpr std::uint8_t k_user_data_start = 0xB2;
+constexpr std::uint8_t k_picture_start = 0xB6;
+
+std::optional<std::uint32_t> field32(const HeaderBuffer& buf, const std::optional<ChunkData>& chunk,
+                                     std::size_t offset)
+{
+    if (!chunk || !chunk->holds(offset, 4)) {
+        return std::nullopt;
+    }
+    return read_le32(buf, chunk->at + offset);
+}
+
+// Bytes from a file as text that is safe anywhere: printable ASCII stays, anything else (the
+// backslash too, so the escape reads back unambiguously) becomes \xNN.
+std::string escaped(std::string_view bytes)
+{
+    std::string text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+            text += c;
+        } else {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(byte));
+            text += escape;
+        }
+    }
+    return text;
+}
+
+std::optional<std::string> code_at(const HeaderBuffer& buf, const std::optional<ChunkData>& chunk,
+                                   std::size_t offset)
+{
+    if (!chunk || !chunk->holds(offset, k_code_length)) {
+        return std::nullopt;
+    }
+    return escaped(
+        std::string_view(reinterpret_cast<const char*>(buf.data() + chunk->at + offset), k_code_length));
+}
+
+std::size_t skip_digits(std::string_view text, std::size_t at)
+{
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+        ++at;
+    }
+    return at;
+}
+
+// DivX 5 writes "DivX" with its version and build, "DivX503b1393" or "DivX503Build1393", and a
+// "p" right after the build when B-frames are packed into the frame before them.
+bool marks_packed_bitstream(std::string_view label)
+{
+    if (!label.starts_with("DivX")) {
+        return false;
+    }
+    std::size_t at = skip_digits(label, 4);
+    if (at == 4) {
+        return false;
+    }
+    if (label.substr(at).starts_with("Build")) {
+        at += 5;
+    } else if (label.substr(at).starts_with("b")) {
+        at += 1;
+    } else {
+        return false;
+    }
+    const std::size_t build = at;
+    at = skip_digits(label, at);
+    return at > build && at < label.size() && label[at] == 'p';
+}
+
+// The user data of an MPEG-4 visual frame stand before its picture, each after the start code
+// 00 00 01 B2 and up to the next start code. XviD writes its own label and, for packed B-frames,
+// a DivX label too, so that DivX decoders unpack them: the XviD label names the encoder then.
+void read_encoder_label(const HeaderBuffer& buf, const ChunkData& frame, Details& details)
+{
+    const std::uint8_t* data = buf.data() + frame.at;
+    const std::size_t size = frame.size;
+    // Frames of other codecs (DivX 3 among them) have no start codes: not scanned at all.
+    if (size < 4 || data[0] != 0 || data[1] != 0) {
+        return;
+    }
+    std::optional<std::string_view> first;
+    std::optional<std::string_view> xvid;
+    bool packed = false;
+    std::size_t at = 0;
+    while (at + 4 <= size) {
+        const void* zero = std::memchr(data + at, 0, size - at - 3);
+        if (zero == nullptr) {
+            break;
+        }
+        at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - data);
+        if (data[at + 1] != 0 || data[at + 2] != 1) {
+            ++at;
+            continue;
+        }
+        const std::uint8_t code = data[at + 3];
+        at += 4;
+        if (code == k_picture_start) {
+            break;
+        }
+        if (code != k_user_data_start) {
+            continue;
+        }
+        const void* end = std::memchr(data + at, 0, size - at);
+        if (end == nullptr && !frame.whole) {
+            // Cut off by the end of the snapshot: what it holds may be only part of the label.
+            break;
+        }
+        const std::size_t length =
+            end == nullptr ? size - at
+                           : static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - data) - at;
+        const std::string_view label(reinterpret_cast<const char*>(data + at), length);
+        at += length;
+        if (label.empty()) {
+            continue;
+        }
+        if (!first) {
+            first = label;
+        }
+        if (!xvid && label.starts_with("XviD")) {
+            xvid = label;
+        }
+        packed = packed || marks_packed_bitstream(label);
+    }
+    if (first) {
+        details.encoder = escaped(xvid ? *xvid : *first);
+        details.packed_bitstream = packed;
+    }
+}
+
+} // namespace
+
+std::string_view index_name(IndexKind index)
+{
+    switch (index) {
+    case IndexKind::idx1:
+        return "idx1";
+    case IndexKind::opendml:
+        return "opendml";
+    case IndexKind::none:
+        break;
+    }
+    return "none";
+}
+
+bool is_opendml(const HeaderBuffer& snapshot) { return has_opendml_list(snapshot); }
+
+Details read_details(const HeaderBuffer& buf)
+{
+    const AviLayout layout = walk_avi(buf, WalkDepth::first_frame);
+    Details details;
+    details.video_streams = layout.video_streams;
+    details.audio_streams = layout.audio_streams;
+    details.opendml = layout.opendml;
+
+    const auto scale = field32(buf, layout.video.header, k_stream_scale);
+    const auto rate = field32(buf, layout.video.header, k_stream_rate);
+    const auto length = field32(buf, layout.video.header, k_stream_length);
+    if (scale && rate && *scale != 0 && *rate != 0) {
+        details.frame_rate = static_cast<double>(*rate) / *scale;
+        if (length) {
+            details.duration_seconds = static_cast<double>(*length) * *scale / *rate;
+        }
+    }
+    const auto microseconds = field32(buf, layout.main_header, k_main_microseconds_per_frame);
+    const auto total_frames = field32(buf, layout.main_header, k_main_total_frames);
+    if (microseconds && *microseconds != 0) {
+        if (!details.frame_rate) {
+            details.frame_rate = 1e6 / *microseconds;
+        }
+        if (!details.duration_seconds && total_frames) {
+            // As the Time field has it: an OpenDML main header counts the first part only.
+            std::uint32_t frames = *total_frames;
+            if (layout.opendml && length && *length > frames) {
+                frames = *length;
+            }
+            details.duration_seconds = static_cast<double>(frames) * *microseconds / 1e6;
+        }
+    }
+
+    details.video_fourcc = code_at(buf, layout.video.header, k_stream_handler);
+    details.video_compression = code_at(buf, layout.video.format, k_bitmap_compression);
+    if (layout.audio.format && layout.audio.format->holds(k_wave_format_tag, 2)) {
+        details.audio_format_tag = read_le16(buf, layout.audio.format->at + k_wave_format_tag);
+    }
+    if (const auto sample_size = field32(buf, layout.audio.header, k_stream_sample_size)) {
+        details.audio_vbr = *sample_size == 0;
+    }
+    if (layout.first_video_frame) {
+        read_encoder_label(buf, *layout.first_video_frame, details);
+    }
+    return details;
+}
+
+} // namespace vexlor::probe

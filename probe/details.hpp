@@ -1,0 +1,90 @@
+// What a file's headers hold beyond the twelve fields: the exact playing time and frame rate, the
+// codes of the streams, whether the audio is stored as VBR, the encoder's label, whether the file
+// is an OpenDML one. They are found by walking the RIFF chunk tree inside the snapshot, every
+// read bounded by the chunk and the snapshot alike. Whether the file is complete and which index
+// it holds needs a few reads past the snapshot, made only on request.
+#pragma once
+
+#include "probe/snapshot.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vexlor::probe {
+
+enum class IndexKind { none, idx1, opendml };
+
+// "none", "idx1" or "opendml".
+std::string_view index_name(IndexKind index);
+
+// Each value is empty where the file does not say.
+struct Details {
+    // The whole playing time, unrounded: the video stream's length x scale / rate, else the main
+    // header's frames x microseconds per frame.
+    std::optional<double> duration_seconds;
+    // The video stream's rate / scale, else from the main header.
+    std::optional<double> frame_rate;
+    // The video stream's handler and its format's compression code, as stored, with every byte
+    // that is not printable ASCII (and the backslash) written as \xNN.
+    std::optional<std::string> video_fourcc;
+    std::optional<std::string> video_compression;
+    std::optional<std::uint16_t> audio_format_tag;
+    // True when the first audio stream is stored the way muxers store VBR MP3: a sample size of 0,
+    // so each chunk is one frame of its own duration.
+    std::optional<bool> audio_vbr;
+    std::int64_t video_streams = 0;
+    std::int64_t audio_streams = 0;
+    // A LIST of type odml holding a dmlh chunk; a JUNK chunk that only holds the text does not
+    // count.
+    bool opendml = false;
+    // From the user data of the first video frame, when the frame starts inside the snapshot.
+    std::optional<std::string> encoder;
+    std::optional<bool> packed_bitstream;
+    // The subtitle files beside the video, named after it; filled by the caller, who holds the
+    // folder's listing.
+    std::vector<std::string> subtitle_files;
+    // Only from the reads past the snapshot.
+    std::optional<bool> truncated;
+    std::optional<IndexKind> index;
+};
+
+// The details the snapshot holds; `truncated` and `index` stay empty.
+Details read_details(const HeaderBuffer& snapshot);
+
+// Whether the snapshot holds a LIST of type odml with a dmlh chunk inside, as an OpenDML file
+// has: then the main header counts only the frames of the first RIFF part.
+bool is_opendml(const HeaderBuffer& snapshot);
+
+// Reads bytes of the file past the snapshot. Kept apart from the file itself, so the reads can
+// be fed from anything.
+class FileReader {
+public:
+    // Reads up to `size` bytes from `offset`; returns how many arrived.
+    virtual std::size_t read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) = 0;
+
+protected:
+    ~FileReader() = default;
+};
+
+struct PastSnapshot {
+    std::optional<bool> truncated;
+    std::optional<IndexKind> index;
+};
+
+// Whether the file of `file_size` bytes, which starts with `snapshot`, is shorter than its RIFF
+// headers declare (following the RIFF parts of an OpenDML file), and which index it really
+// holds. Reads only a few small pieces past the snapshot: one for an AVI file's idx1, two more for
+// an OpenDML index and one per further RIFF part, with a fixed limit on each; a question that
+// would need more, or whose read fails, stays unanswered. A file that is no RIFF AVI answers
+// neither.
+PastSnapshot read_past_snapshot(const HeaderBuffer& snapshot, std::uint64_t file_size,
+                                FileReader& file);
+
+// The same for the file at `path`, opened again for the purpose; nothing is answered when it
+// cannot be.
+PastSnapshot read_past_snapshot(const std::string& path, const HeaderBuffer& snapshot);
+
+} // namespace vexlor::probe

@@ -1,0 +1,230 @@
+// The two questions only the rest of the file answers: is it as long as its RIFF headers say, and
+// which index does it hold. Each looks at a handful of chunk headers, taken from the snapshot
+// where it holds them and read from the file past it, with a fixed number of reads per question.
+#include "probe/avi_layout.hpp"
+#include "probe/details.hpp"
+
+#include "platform/file_routines.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vexlor::probe {
+
+namespace {
+
+// An AVI file's idx1 follows its movi list, usually the chunk right after the snapshot's end.
+constexpr int k_top_level_reads = 4;
+// The last entry of the OpenDML super index, then the index chunk it points to.
+constexpr int k_super_index_reads = 2;
+// One read per RIFF part after the first: OpenDML writers make parts of 1 GiB or so.
+constexpr int k_part_reads = 16;
+
+constexpr std::size_t k_chunk_header_size = 8;
+constexpr std::size_t k_riff_header_size = 12;
+
+// The super index (indx): entries in use at 4, the entries from 24 on, 16 bytes each, of which
+// the first 8 are the index chunk's offset in the file.
+constexpr std::size_t k_entries_in_use_offset = 4;
+constexpr std::size_t k_first_entry_offset = 24;
+constexpr std::size_t k_entry_size = 16;
+
+enum class Got {
+    bytes,
+    absent,  // the file does not reach that far
+    unknown, // a read was needed and no read was left, or it came back short
+};
+
+std::uint32_t le32(const std::uint8_t* bytes)
+{
+    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
+           std::uint32_t{bytes[3]} << 24;
+}
+
+std::uint64_t le64(const std::uint8_t* bytes)
+{
+    return std::uint64_t{le32(bytes)} | std::uint64_t{le32(bytes + 4)} << 32;
+}
+
+class FileBytes {
+public:
+    FileBytes(const HeaderBuffer& snapshot, std::uint64_t file_size, FileReader& file)
+        : m_snapshot(snapshot), m_file_size(file_size), m_file(file)
+    {}
+
+    [[nodiscard]] std::uint64_t file_size() const { return m_file_size; }
+
+    // `size` bytes at `offset` into `out`; a read past the snapshot spends one of `reads_left`.
+    Got get(std::uint64_t offset, std::uint8_t* out, std::size_t size, int& reads_left)
+    {
+        if (offset > m_file_size || size > m_file_size - offset) {
+            return Got::absent;
+        }
+        if (offset + size <= m_snapshot.size()) {
+            std::memcpy(out, m_snapshot.data() + offset, size);
+            return Got::bytes;
+        }
+        if (reads_left == 0) {
+            return Got::unknown;
+        }
+        --reads_left;
+        return m_file.read_at(offset, out, size) == size ? Got::bytes : Got::unknown;
+    }
+
+private:
+    const HeaderBuffer& m_snapshot;
+    std::uint64_t m_file_size;
+    FileReader& m_file;
+};
+
+std::optional<bool> is_truncated(const AviLayout& layout, FileBytes& file)
+{
+    std::uint64_t size = layout.riff_size;
+    std::uint64_t end = k_chunk_header_size + size;
+    if (end > file.file_size()) {
+        return true;
+    }
+    if (!layout.opendml) {
+        return false;
+    }
+    int reads_left = k_part_reads;
+    // Each step moves on by at least a header; past the snapshot each costs one of the reads.
+    for (std::uint64_t at = end + (size & 1); at < file.file_size(); at = end + (size & 1)) {
+        std::uint8_t header[k_riff_header_size];
+        const auto want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(file.file_size() - at, sizeof header));
+        if (file.get(at, header, want, reads_left) != Got::bytes) {
+            return std::nullopt;
+        }
+        if (want < 4 || std::memcmp(header, "RIFF", 4) != 0) {
+            // Whatever follows the last part is no part of the film.
+            return false;
+        }
+        if (want < sizeof header) {
+            return true; // cut inside the header of a further part
+        }
+        size = le32(header + 4);
+        end = at + k_chunk_header_size + size;
+        if (end > file.file_size()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool is_index_chunk(const std::uint8_t* id)
+{
+    // "ix" and the stream number, or the other way round as some writers have it.
+    return (id[0] == 'i' && id[1] == 'x') || (id[2] == 'i' && id[3] == 'x');
+}
+
+// The index chunk that the last entry of the super index points to: present and whole in the
+// file, or not; empty when the reads could not tell.
+std::optional<bool> holds_opendml_index(const HeaderBuffer& buf, const ChunkData& indx,
+                                        FileBytes& file)
+{
+    if (!indx.holds(k_entries_in_use_offset, 4)) {
+        return false;
+    }
+    const std::uint64_t entries = read_le32(buf, indx.at + k_entries_in_use_offset);
+    if (entries == 0 || k_first_entry_offset + entries * k_entry_size > indx.declared_size) {
+        return false;
+    }
+    int reads_left = k_super_index_reads;
+    std::uint8_t entry[k_entry_size];
+    const std::uint64_t entry_at = indx.at + k_first_entry_offset + (entries - 1) * k_entry_size;
+    const Got got_entry = file.get(entry_at, entry, sizeof entry, reads_left);
+    if (got_entry != Got::bytes) {
+        return got_entry == Got::absent ? std::optional<bool>(false) : std::nullopt;
+    }
+    const std::uint64_t at = le64(entry);
+    std::uint8_t header[k_chunk_header_size];
+    const Got got_header = file.get(at, header, sizeof header, reads_left);
+    if (got_header != Got::bytes) {
+        return got_header == Got::absent ? std::optional<bool>(false) : std::nullopt;
+    }
+    const std::uint64_t end = at + k_chunk_header_size + le32(header + 4);
+    return is_index_chunk(header) && end <= file.file_size();
+}
+
+// The idx1 chunk among the top-level chunks of the first RIFF part, whole in the file.
+std::optional<bool> holds_idx1(const AviLayout& layout, FileBytes& file)
+{
+    const std::uint64_t riff_end = k_chunk_header_size + std::uint64_t{layout.riff_size};
+    int reads_left = k_top_level_reads;
+    std::uint64_t at = k_riff_header_size;
+    while (at + k_chunk_header_size <= riff_end) {
+        std::uint8_t header[k_chunk_header_size];
+        const Got got = file.get(at, header, sizeof header, reads_left);
+        if (got != Got::bytes) {
+            return got == Got::absent ? std::optional<bool>(false) : std::nullopt;
+        }
+        if (!is_chunk_id(header)) {
+            return false;
+        }
+        const std::uint32_t size = le32(header + 4);
+        if (std::memcmp(header, "idx1", 4) == 0) {
+            return at + k_chunk_header_size + size <= file.file_size();
+        }
+        at += k_chunk_header_size + std::uint64_t{size} + (size & 1);
+    }
+    return false;
+}
+
+std::optional<IndexKind> held_index(const HeaderBuffer& buf, const AviLayout& layout,
+                                    FileBytes& file)
+{
+    std::optional<bool> opendml = false;
+    if (layout.super_index) {
+        opendml = holds_opendml_index(buf, *layout.super_index, file);
+        if (opendml == true) {
+            return IndexKind::opendml;
+        }
+    }
+    const std::optional<bool> idx1 = holds_idx1(layout, file);
+    // Without an answer on the OpenDML index an idx1 cannot be called the index the file uses.
+    if (!opendml || !idx1) {
+        return std::nullopt;
+    }
+    return *idx1 ? IndexKind::idx1 : IndexKind::none;
+}
+
+class OpenFile final : public FileReader {
+public:
+    explicit OpenFile(const platform::UnsharedFile& file) : m_file(file) {}
+    std::size_t read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) override
+    {
+        return m_file.read_at(offset, buffer, size);
+    }
+
+private:
+    const platform::UnsharedFile& m_file;
+};
+
+} // namespace
+
+PastSnapshot read_past_snapshot(const HeaderBuffer& snapshot, std::uint64_t file_size,
+                                FileReader& file)
+{
+    const AviLayout layout = walk_avi(snapshot, WalkDepth::headers);
+    if (!layout.riff_avi) {
+        return {};
+    }
+    FileBytes bytes(snapshot, file_size, file);
+    PastSnapshot past;
+    past.truncated = is_truncated(layout, bytes);
+    past.index = held_index(snapshot, layout, bytes);
+    return past;
+}
+
+PastSnapshot read_past_snapshot(const std::string& path, const HeaderBuffer& snapshot)
+{
+    platform::UnsharedFile file;
+    if (platform::open_unshared(path, file) != platform::OpenError::none || file.size() < 0) {
+        return {};
+    }
+    OpenFile reader(file);
+    return read_past_snapshot(snapshot, static_cast<std::uint64_t>(file.size()), reader);
+}
+
+} // namespace vexlor::probe

@@ -1,0 +1,276 @@
+#!/usr/bin/env python3
+"""The details of real files, end to end: vexlor-cli --json --deep on the files that ffmpeg and
+mencoder wrote for this run (tests/support/real_files.py) and on the committed fixtures, each
+detail compared with what ffprobe reports for the same file. Where the two differ for a reason
+that lies in the file, the difference is listed below with that reason, and held to: a new
+difference fails, and so does a listed one that goes away.
+
+Usage: test_real_files.py VEXLOR_CLI REAL_FILES_FOLDER FIXTURES_FOLDER [unittest options]
+
+Exits with 77 (skipped) when ffprobe is missing or no real file could be made. With
+VEXLOR_REAL_FILES_REPORT=1 in the environment it prints every detail beside ffprobe's value.
+"""
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import unittest
+
+CLI = REAL = FIXTURES = None
+MADE = {}
+
+OPENDML = "opendml.avi"
+DETAILS = ["duration_seconds", "frame_rate", "video_fourcc", "video_compression",
+           "audio_format_tag", "audio_vbr", "video_streams", "audio_streams", "opendml",
+           "encoder", "packed_bitstream", "subtitle_files", "truncated", "index"]
+
+# Where vexlor-cli and ffprobe differ, and why: (file, key) -> vexlor-cli's value.
+KNOWN_DIFFERENCES = {
+    # ffmpeg stores every MP3 stream as muxers store VBR MP3 (a sample size of 0, one frame per
+    # chunk), constant rate or not: the header cannot tell them apart. ffprobe finds frames of
+    # one size.
+    ("mpeg4_xvid_cbr_mp3.avi", "audio_vbr"): True,
+    ("cut_short.avi", "audio_vbr"): True,
+    ("no_idx1.avi", "audio_vbr"): True,
+    ("div3_mp3.avi", "audio_vbr"): True,
+    # mencoder puts the first second of sound before the first video frame, which then starts
+    # past the first 12489 bytes; ffprobe decodes that frame and finds XviD's label.
+    ("xvid_cbr_mp3.avi", "encoder"): None,
+    ("xvid_cbr_mp3.avi", "packed_bitstream"): None,
+    # The header counts 76 frames, 3.04 seconds; the file holds 43 of them, which ffprobe
+    # counts.
+    ("cut_short.avi", "duration_seconds"): 3.04,
+    # Written to a pipe, the header keeps what ffmpeg put there before the first frame: a
+    # stream length of 2^30 frames, 42949672.96 seconds at 25 a second. ffprobe estimates 172.8
+    # seconds from the file size and a bit rate; the file holds 50 frames, 2 seconds.
+    ("no_index_pipe.avi", "duration_seconds"): 42949672.96,
+}
+
+# ffprobe has no word for a file cut short, for the index a file holds or for the subtitle
+# files beside it: these follow from how each file was written. The OpenDML file holds an idx1
+# for its first part too, but its OpenDML index is the one that covers the film; the file
+# written to a pipe declares a RIFF of 4 GiB.
+TRUNCATED = {"cut_short.avi", "no_index_pipe.avi"}
+INDEX = {"no_idx1.avi": "none", "no_index_pipe.avi": "none", "cut_short.avi": "none",
+         OPENDML: "opendml"}
+
+
+def run(command, **kwargs):
+    return subprocess.run(command, capture_output=True, timeout=300, **kwargs)
+
+
+def vexlor_details(paths):
+    result = run([CLI, "--json", "--deep", *paths])
+    lines = [json.loads(line) for line in result.stdout.decode("utf-8").splitlines()]
+    return {os.path.basename(line["path"]): line for line in lines}
+
+
+def ffprobe(*args):
+    return run(["ffprobe", "-v", "error", *args])
+
+
+def rate(text):
+    numerator, _, denominator = text.partition("/")
+    return float(numerator) / float(denominator) if float(denominator or 0) else None
+
+
+def tag_text(code):
+    """A four-character code as vexlor-cli writes it, from the way ffprobe writes it: bytes
+    that are not printable are "[N]" there and "\\xNN" here."""
+    return re.sub(r"\[(\d+)\]", lambda m: f"\\x{int(m.group(1)):02x}", code)
+
+
+def encoder_build(label):
+    """The build numbers that ffmpeg's MPEG-4 decoder takes from a user data label."""
+    if label is None:
+        return None
+    if match := re.match(r"XviD(\d+)", label):
+        return ("xvid", int(match.group(1)))
+    if match := re.match(r"Lavc(\d+)\.(\d+)\.(\d+)", label):
+        major, minor, micro = map(int, match.groups())
+        return ("lavc", major * 65536 + minor * 256 + micro)
+    if match := re.match(r"DivX(\d+)(?:Build|b)(\d+)", label):
+        return ("divx", int(match.group(1)), int(match.group(2)))
+    return ("other", label)
+
+
+class Probe:
+    """What ffprobe says about one file."""
+
+    def __init__(self, path):
+        shown = ffprobe("-count_packets", "-show_streams", "-show_format", "-of", "json", path)
+        data = json.loads(shown.stdout)
+        self.format = data["format"]
+        self.streams = data["streams"]
+        self.video = next((s for s in self.streams if s["codec_type"] == "video"), None)
+        self.audio = next((s for s in self.streams if s["codec_type"] == "audio"), None)
+        self.path = path
+
+    def audio_packet_sizes(self):
+        shown = ffprobe("-select_streams", "a:0", "-show_entries", "packet=size", "-of",
+                        "csv=p=0", self.path)
+        return [int(size) for size in shown.stdout.split()]
+
+    def decoder_builds(self):
+        """What the MPEG-4 decoder learnt from the first frame's user data, or None when it
+        found no label (or the video is not MPEG-4)."""
+        if self.video is None or self.video["codec_name"] != "mpeg4":
+            return None
+        shown = run(["ffprobe", "-v", "debug", "-debug", "bugs", "-select_streams", "v:0",
+                     "-show_entries", "frame=pict_type", "-read_intervals", "%+#1", "-of", "csv",
+                     self.path])
+        match = re.search(rb"lavc_build:(-?\d+) xvid_build:(-?\d+) divx_version:(-?\d+) "
+                          rb"divx_build:(-?\d+) (p?)", shown.stderr)
+        if match is None:
+            return None
+        lavc, xvid, divx_version, divx_build = (int(n) for n in match.groups()[:4])
+        build = (("xvid", xvid) if xvid >= 0 else ("lavc", lavc) if lavc >= 0
+                 else ("divx", divx_version, divx_build) if divx_version >= 0 else None)
+        packed = match.group(5) == b"p"
+        return (build, packed) if build or packed else None
+
+    def value(self, key):
+        """ffprobe's answer to `key`, in vexlor-cli's terms."""
+        video, audio = self.video or {}, self.audio or {}
+        if key == "duration_seconds":
+            return float(video.get("duration", self.format.get("duration")))
+        if key == "frame_rate":
+            return rate(video.get("r_frame_rate", "0/0"))
+        if key in ("video_fourcc", "video_compression"):
+            # ffprobe shows the format's code; these muxers write the handler the same.
+            return tag_text(video["codec_tag_string"]) if video else None
+        if key == "audio_format_tag":
+            return int(audio["codec_tag"], 16) if audio else None
+        if key == "audio_vbr":
+            if not audio:
+                return None
+            if audio["codec_name"].startswith("pcm_"):
+                return False
+            # The last frame is left out: a file cut short ends inside it.
+            sizes = self.audio_packet_sizes()[:-1]
+            # The frames of a constant rate differ by the padding byte at most.
+            return max(sizes) - min(sizes) > 1 if audio["codec_name"] == "mp3" else "no verdict"
+        if key in ("video_streams", "audio_streams"):
+            kind = key.split("_")[0]
+            return sum(1 for s in self.streams if s["codec_type"] == kind)
+        if key == "opendml":
+            # Both muxers write OpenDML only past 1 GiB.
+            return int(self.format["size"]) > 1 << 30
+        raise KeyError(key)
+
+
+def agree(key, ours, theirs, probe):
+    if key == "duration_seconds":
+        frame = 1 / (probe.value("frame_rate") or 25)
+        return ours is not None and abs(ours - theirs) <= frame
+    if key == "frame_rate":
+        return ours is not None and theirs is not None and abs(ours - theirs) < 1e-9
+    return ours == theirs
+
+
+def compare(name, line, probe):
+    """Every detail of one file: (key, ours, theirs, agreed)."""
+    rows = []
+    builds = probe.decoder_builds()
+    for key in DETAILS:
+        ours = line[key]
+        if key == "encoder":
+            theirs = builds[0] if builds else None
+            rows.append((key, ours, theirs, encoder_build(ours) == theirs))
+        elif key == "packed_bitstream":
+            theirs = builds[1] if builds else None
+            rows.append((key, ours, theirs, ours == theirs))
+        elif key == "subtitle_files":
+            rows.append((key, ours, "-", ours == []))
+        elif key == "index":
+            expected = INDEX.get(name, "idx1")
+            rows.append((key, ours, f"({expected})", ours == expected))
+        elif key == "truncated":
+            expected = name in TRUNCATED
+            rows.append((key, ours, f"({expected})", ours == expected))
+        else:
+            theirs = probe.value(key)
+            if theirs == "no verdict":
+                continue
+            rows.append((key, ours, theirs, agree(key, ours, theirs, probe)))
+    return rows
+
+
+class RealFiles(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.paths = [os.path.join(REAL, name) for name in MADE]
+        cls.paths += [os.path.join(FIXTURES, name) for name in sorted(os.listdir(FIXTURES))
+                      if name.endswith(".avi")]
+        cls.lines = vexlor_details(cls.paths)
+        # All asked now, before a test cuts the OpenDML file short.
+        cls.rows = {os.path.basename(path): compare(os.path.basename(path),
+                                                    cls.lines[os.path.basename(path)],
+                                                    Probe(path))
+                    for path in cls.paths}
+
+    def test_every_detail_agrees_with_ffprobe_but_the_known_differences(self):
+        report = os.environ.get("VEXLOR_REAL_FILES_REPORT") == "1"
+        for name, rows in self.rows.items():
+            for key, ours, theirs, agreed in rows:
+                if report:
+                    mark = "" if agreed else "   <- differs"
+                    print(f"{name:24} {key:18} {ours!r:24} {theirs!r}{mark}")
+                with self.subTest(file=name, key=key, ours=ours, ffprobe=theirs):
+                    if (name, key) in KNOWN_DIFFERENCES:
+                        self.assertFalse(agreed, "a listed difference is gone")
+                        self.assertEqual(ours, KNOWN_DIFFERENCES[(name, key)])
+                    else:
+                        self.assertTrue(agreed)
+
+    def test_opendml_file_shows_its_whole_time_and_then_is_cut(self):
+        if OPENDML not in MADE:
+            self.skipTest("the OpenDML file could not be made")
+        path = os.path.join(REAL, OPENDML)
+        line = self.lines[OPENDML]
+        # 10,800 frames at 25 a second; the main header counts the first part's 9295 (6:11).
+        self.assertEqual(line["time"], "00:00:07:12")
+        self.assertEqual(line["fps"], "25.00")
+        self.assertIn("00:00:07:12 sec., 25.00 frames per sec.", line["all_in_one"])
+        megabytes = os.path.getsize(path) // 1048576
+        self.assertEqual(line["average_rate"], megabytes * 1024 // 432)
+        self.assertEqual(line["audio_megabytes"], 432 * 64 / 8192)  # 8-bit PCM at 8000 Hz
+
+        # Cut in the second RIFF part: its index chunks are gone, the first part's idx1 stays.
+        os.truncate(path, os.path.getsize(path) - 5_000_000)
+        cut = vexlor_details([path])[OPENDML]
+        self.assertEqual((cut["truncated"], cut["index"]), (True, "idx1"))
+        self.assertEqual(cut["time"], "00:00:07:12")
+        self.assertEqual(cut["duration_seconds"], 432)
+
+    def test_nothing_past_the_snapshot_without_deep(self):
+        result = run([CLI, "--json", *self.paths])
+        for line in result.stdout.decode().splitlines():
+            line = json.loads(line)
+            self.assertEqual((line["truncated"], line["index"]), (None, None))
+
+
+def main():
+    global CLI, REAL, FIXTURES
+    CLI, REAL, FIXTURES = sys.argv.pop(1), sys.argv.pop(1), sys.argv.pop(1)
+    if shutil.which("ffprobe") is None:
+        print("skipped: ffprobe is not installed (Debian package ffmpeg)")
+        sys.exit(77)
+    try:
+        with open(os.path.join(REAL, "manifest.json")) as manifest:
+            made = json.load(manifest)
+    except FileNotFoundError:
+        print(f"skipped: no real files in {REAL}; the real_files.make test writes them")
+        sys.exit(77)
+    for name, reason in made["skipped"].items():
+        print(f"not made, not checked: {name}: {reason}")
+    if not made["made"]:
+        sys.exit(77)
+    MADE.update(made["made"])
+    unittest.main(verbosity=2)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,45 @@
+// The window's analysis of the OpenDML file over 1 GB that ffmpeg writes for the test run: its
+// Time field, summary line and figures count the whole film, not the first RIFF part.
+#include "probe/analysis.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace {
+
+using vexlor::probe::Field;
+
+class Recorder final : public vexlor::probe::FieldSink {
+public:
+    void set_field(Field field, std::string_view text) override { texts[field] = text; }
+    std::map<Field, std::string> texts;
+};
+
+TEST(RealOpenDmlFile, WindowShowsTheWholePlayingTime)
+{
+    const char* folder = std::getenv("VEXLOR_REAL_FILES");
+    const std::filesystem::path path =
+        std::filesystem::path(folder == nullptr ? "" : folder) / "opendml.avi";
+    if (folder == nullptr || !std::filesystem::exists(path)) {
+        GTEST_SKIP() << "no OpenDML file at " << path << " (ffmpeg missing or too little disk)";
+    }
+    Recorder fields;
+    vexlor::probe::Report report;
+    ASSERT_EQ(vexlor::probe::analyse_file(path.string(), fields, report),
+              vexlor::probe::Outcome::accepted);
+    // 10,800 frames at 25 a second; the main header counts the first part's 9295 (6:11).
+    EXPECT_EQ(fields.texts[Field::time], "00:00:07:12");
+    EXPECT_EQ(fields.texts[Field::fps], "25.00");
+    EXPECT_NE(report.summary_line.find("00:00:07:12 sec."), std::string::npos);
+    const auto megabytes = static_cast<std::int64_t>(std::filesystem::file_size(path) / 1048576);
+    // 8-bit PCM at 8000 Hz is 64 kbit/s: 432 seconds of it are 3.375 megabytes.
+    EXPECT_FLOAT_EQ(report.audio_megabytes, 3.375F);
+    EXPECT_FLOAT_EQ(report.video_megabytes, static_cast<float>(megabytes) - 3.375F);
+    EXPECT_EQ(report.average_rate, megabytes * 1024 / 432);
+}
+
+} // namespace
