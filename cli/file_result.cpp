@@ -177,6 +177,19 @@ FileResult analyse_path(const std::string& path, platform::PathParts parts,
     return result;
 }
 
+FileResult analyse_read_path(const std::string& path, platform::PathParts parts,
+                             const platform::TextFileNames& text_files, probe::operacje_divx& probe,
+                             std::int64_t file_size, platform::OpenError error)
+{
+    FileResult result;
+    result.path = path;
+    FieldRecorder recorder(result);
+    ListedFolder listed(text_files);
+    result.outcome =
+        probe::analyse_read_file(probe, file_size, error, parts, recorder, result.report, listed);
+    return result;
+}
+
 std::string csv_header()
 {
     std::string out;

@@ -4,8 +4,10 @@
 #include "platform/folder_walk.hpp"
 #include "platform/path_split.hpp"
 #include "probe/analysis.hpp"
+#include "probe/operacje_divx.hpp"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,6 +32,12 @@ FileResult analyse_path(const std::string& path);
 // taken from `text_files`, the listing of the file's folder that the caller already holds.
 FileResult analyse_path(const std::string& path, platform::PathParts parts,
                         const platform::TextFileNames& text_files);
+
+// The same for a file whose start the caller has read into `probe` already, with its size and
+// the reason it could not be opened as read_header_snapshot gives them.
+FileResult analyse_read_path(const std::string& path, platform::PathParts parts,
+                             const platform::TextFileNames& text_files, probe::operacje_divx& probe,
+                             std::int64_t file_size, platform::OpenError error);
 
 enum class OutputFormat { text, summary, json, csv };
 

@@ -152,6 +152,13 @@ Outcome analyse_file(const std::string& path, platform::PathParts parts, FieldSi
     operacje_divx probe;
     platform::OpenError error = platform::OpenError::none;
     const std::int64_t file_size = probe.read_header_snapshot(path, error);
+    return analyse_read_file(probe, file_size, error, parts, fields, report, subtitles);
+}
+
+Outcome analyse_read_file(operacje_divx& probe, std::int64_t file_size, platform::OpenError error,
+                          platform::PathParts parts, FieldSink& fields, Report& report,
+                          SubtitleLookup& subtitles)
+{
     if (file_size < 0) {
         return error == platform::OpenError::none ? Outcome::unreadable : outcome_of(error);
     }
