@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,13 +41,16 @@ constexpr std::string_view k_usage =
     "  --json      one JSON object per file, in order (JSON Lines)\n"
     "  --csv       a header line, then one row per file with the keys of --json\n"
     "  -j N, --jobs=N\n"
-    "              analyse N files at once (default: the number of cores); the output is the\n"
-    "              same for every N\n"
+    "              analyse on N threads (default: the number of cores), while up to 64 files\n"
+    "              are being read at once; the output is the same for every N\n"
     "  --help      show this help\n"
     "  --version   show the version\n"
     "\n"
     "Exit status: 0 when every file was reported, 1 when any file or folder was refused, 2 on a\n"
     "usage error.\n";
+
+static_assert(vexlor::cli::k_default_reads_in_flight == 64,
+              "the usage text and the manual page name the files read at once");
 
 struct Options {
     OutputFormat format = OutputFormat::text;
@@ -119,6 +123,18 @@ unsigned default_jobs()
 {
     const unsigned cores = std::thread::hardware_concurrency();
     return cores == 0 ? 1 : cores;
+}
+
+// Files are read through batched submission where the kernel offers it. VEXLOR_PLAIN_READS set
+// to anything but the empty text reads them with plain calls instead, as where the kernel
+// refuses batches: the tests compare the two, whose output must be the same.
+vexlor::cli::ReadOptions read_options()
+{
+    vexlor::cli::ReadOptions reads;
+    if (const char* plain = std::getenv("VEXLOR_PLAIN_READS"); plain != nullptr && *plain != 0) {
+        reads.method = vexlor::platform::ReadMethod::plain;
+    }
+    return reads;
 }
 
 // In the formats for people, a refusal is a message on standard error, not a line of output.
@@ -256,7 +272,8 @@ int main(int argc, char** argv)
     };
     vexlor::cli::BatchRunner runner(
         options.jobs == 0 ? default_jobs() : options.jobs, render,
-        [&](vexlor::cli::RenderedResult&& result) { printer.print(std::move(result)); });
+        [&](vexlor::cli::RenderedResult&& result) { printer.print(std::move(result)); },
+        read_options());
     vexlor::cli::BatchSource source(std::move(options.paths));
     vexlor::cli::BatchItem item;
     while (source.next(item)) {

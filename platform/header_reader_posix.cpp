@@ -6,6 +6,7 @@
 #include "header_reader_uring.hpp"
 #include "posix_internal.hpp"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -83,16 +84,23 @@ private:
     bool m_pending = false;
 };
 
+// Reads on the caller's thread while files come quickly, as from the page cache, where a hand-
+// over to another thread would cost more than the read. While reads make their readers wait, the
+// pool's threads read the other files in flight meanwhile, until the reads are quick again.
 class ThreadPoolReader final : public HeaderReader {
 public:
     ThreadPoolReader(std::size_t depth, std::int64_t skip_read_size)
         : m_depth(depth), m_skip_read_size(skip_read_size)
     {
-        m_threads.reserve(depth);
+        m_threads.reserve(depth - 1);
     }
 
     ~ThreadPoolReader() override
     {
+        std::vector<HeaderRead> rest;
+        while (m_in_flight > 0) {
+            collect(rest);
+        }
         {
             std::lock_guard lock(m_mutex);
             m_stopping = true;
@@ -112,12 +120,6 @@ public:
         ++m_in_flight;
         std::lock_guard lock(m_mutex);
         m_requests.push_back({path, buffer, tag});
-        // A thread is added only when none is free, so a quick disk keeps few of them.
-        if (m_idle_threads < m_requests.size() && m_threads.size() < m_depth) {
-            m_threads.emplace_back([this] { work(); });
-        } else {
-            m_request_ready.notify_one();
-        }
     }
 
     void collect(std::vector<HeaderRead>& done) override
@@ -126,37 +128,74 @@ public:
             return;
         }
         std::unique_lock lock(m_mutex);
-        m_collector_waiting = true;
-        m_read_done.wait(lock, [&] { return !m_done.empty(); });
-        m_collector_waiting = false;
+        while (m_done.empty()) {
+            if (m_requests.empty()) {
+                m_collector_waiting = true;
+                m_read_done.wait(lock, [&] { return !m_done.empty(); });
+                m_collector_waiting = false;
+                break;
+            }
+            read_one(lock);
+        }
         m_in_flight -= m_done.size();
         done.insert(done.end(), m_done.begin(), m_done.end());
         m_done.clear();
     }
 
 private:
-    void work()
+    // A read from the page cache takes microseconds; one that waits on a disk or a network,
+    // a tenth of a millisecond and more.
+    static constexpr std::chrono::microseconds k_slow_read{50};
+
+    // Called with the lock held.
+    void wake_helper()
+    {
+        if (m_idle_threads == 0 && m_threads.size() < m_depth - 1) {
+            m_threads.emplace_back([this] { help(); });
+        } else {
+            m_request_ready.notify_one();
+        }
+    }
+
+    void help()
     {
         std::unique_lock lock(m_mutex);
         for (;;) {
-            if (m_requests.empty() && !m_stopping) {
+            if ((m_requests.empty() || !m_helping) && !m_stopping) {
                 ++m_idle_threads;
-                m_request_ready.wait(lock, [&] { return m_stopping || !m_requests.empty(); });
+                m_request_ready.wait(lock, [&] {
+                    return m_stopping || (m_helping && !m_requests.empty());
+                });
                 --m_idle_threads;
             }
-            if (m_requests.empty()) {
+            if (m_stopping) {
                 return;
             }
-            const Request request = m_requests.front();
-            m_requests.pop_front();
-            lock.unlock();
-            HeaderRead read = posix::read_header(request.path, request.buffer, m_skip_read_size);
-            read.tag = request.tag;
-            lock.lock();
-            m_done.push_back(read);
+            read_one(lock);
             if (m_collector_waiting) {
                 m_read_done.notify_one();
             }
+        }
+    }
+
+    // Reads the first file asked for, and lets the time it took decide whether the pool helps.
+    void read_one(std::unique_lock<std::mutex>& lock)
+    {
+        const Request request = m_requests.front();
+        m_requests.pop_front();
+        lock.unlock();
+        const auto began = std::chrono::steady_clock::now();
+        HeaderRead read = posix::read_header(request.path, request.buffer, m_skip_read_size);
+        const bool slow = std::chrono::steady_clock::now() - began > k_slow_read;
+        read.tag = request.tag;
+        lock.lock();
+        m_done.push_back(read);
+        m_helping = slow;
+        // One more helper for each slow read: a device that keeps making readers wait soon has
+        // them all at work, and a read that was slow only once, because the thread lost its
+        // core for a moment, wakes no crowd.
+        if (slow && !m_requests.empty()) {
+            wake_helper();
         }
     }
 
@@ -170,6 +209,7 @@ private:
     std::deque<Request> m_requests;
     std::vector<HeaderRead> m_done;
     std::size_t m_idle_threads = 0;
+    bool m_helping = false;
     bool m_collector_waiting = false;
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
