@@ -4,7 +4,9 @@
 #include "cli/csv.hpp"
 #include "cli/json.hpp"
 
-#include <cstdio>
+#include "probe/number_text.hpp"
+
+#include <algorithm>
 
 namespace vexlor::cli {
 
@@ -26,8 +28,9 @@ private:
 
 std::string megabytes_text(float megabytes)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.1f megabytes", static_cast<double>(megabytes));
+    std::string text;
+    probe::append_fixed(text, static_cast<double>(megabytes), 1);
+    text += " megabytes";
     return text;
 }
 
@@ -52,9 +55,14 @@ constexpr Row k_other[] = {{"All in one", Field::all_in_one}};
 
 void append_line(std::string& out, const char* label, std::string_view value)
 {
-    char head[32];
-    std::snprintf(head, sizeof head, "  %-14s ", (std::string(label) + ":").c_str());
-    out += head;
+    // The label and its colon, left-aligned in a column of 14.
+    constexpr std::size_t k_label_width = 14;
+    const std::string_view name(label);
+    out += "  ";
+    out += name;
+    out += ':';
+    out.append(k_label_width - std::min(k_label_width, name.size() + 1), ' ');
+    out += ' ';
     out += visible_text(value);
     out += '\n';
 }

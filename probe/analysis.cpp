@@ -1,9 +1,8 @@
 #include "probe/analysis.hpp"
 
 #include "platform/path_split.hpp"
+#include "probe/number_text.hpp"
 #include "probe/operacje_divx.hpp"
-
-#include <cstdio>
 
 namespace vexlor::probe {
 
@@ -80,8 +79,9 @@ void analyse_snapshot(operacje_divx& probe, std::int64_t file_size, platform::Pa
                       SubtitleVerdict subtitles, FieldSink& fields, Report& report)
 {
     const std::int64_t megabytes = file_size / k_bytes_per_megabyte;
-    char size_text[32];
-    std::snprintf(size_text, sizeof size_text, "%lld mB", static_cast<long long>(megabytes));
+    std::string size_text;
+    append_decimal(size_text, megabytes);
+    size_text += " mB";
 
     std::string summary = "| ";
     fields.set_field(Field::name, path.name);
