@@ -5,14 +5,22 @@
 // taken between the open and the read, so the file is opened through the ring, leased with a
 // plain call, then read and closed through the ring. The size and type come from fstat: the
 // io_uring statx always hands its work to a kernel worker, which costs more than the call.
+//
+// The kernel makes an open at once, on this thread, when it knows the name already, expecting it
+// not to wait; but a FUSE or network file system may wait on its server there, and a batch of
+// opens would then wait one after another. So opens go in by themselves, timed, and while they
+// are slow they are handed to the kernel's workers instead, which wait side by side; now and
+// then one open is made at once again, to notice when they have become quick.
 #include "header_reader_uring.hpp"
 
 #include "posix_internal.hpp"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <liburing.h>
+#include <utility>
 #include <vector>
 
 namespace vexlor::platform::posix {
@@ -22,6 +30,11 @@ namespace {
 // What a completion belongs to, in the top bits of its user data; the slot is in the rest.
 enum class Step : std::uint64_t { open = 0, advice = 1, read = 2, close = 3 };
 constexpr unsigned k_step_shift = 62;
+
+// An open from the dentry cache takes microseconds; one that asks a server, far more.
+constexpr std::chrono::microseconds k_slow_open{50};
+// While opens are slow, one in so many is made at once to see whether they still are.
+constexpr unsigned k_opens_between_probes = 512;
 
 std::uint64_t user_data(std::size_t slot, Step step)
 {
@@ -103,19 +116,28 @@ public:
         io_uring_sqe* sqe = next_sqe();
         io_uring_prep_openat(sqe, AT_FDCWD, path, k_open_flags, 0);
         io_uring_sqe_set_data64(sqe, user_data(index, Step::open));
+        if (m_opens_to_workers && ++m_opens_since_probe < k_opens_between_probes) {
+            sqe->flags |= IOSQE_ASYNC;
+        } else {
+            m_opens_since_probe = 0;
+            ++m_opens_at_once;
+        }
     }
 
     void collect(std::vector<HeaderRead>& done) override
     {
         const std::size_t before = done.size();
         while (m_in_flight > 0 && done.size() == before) {
-            const int submitted = io_uring_submit_and_wait(&m_ring, 1);
-            if (submitted < 0 && submitted != -EINTR && submitted != -EAGAIN &&
-                submitted != -EBUSY) {
-                fail_everything(-submitted, done);
+            if (const int error = submit_opens(); error != 0) {
+                fail_everything(error, done);
                 return;
             }
             io_uring_cqe* cqe = nullptr;
+            const int waited = io_uring_wait_cqe(&m_ring, &cqe);
+            if (waited < 0 && waited != -EINTR && waited != -EAGAIN) {
+                fail_everything(-waited, done);
+                return;
+            }
             unsigned head = 0;
             unsigned seen = 0;
             io_uring_for_each_cqe(&m_ring, head, cqe)
@@ -124,6 +146,12 @@ public:
                 complete(cqe->user_data, cqe->res, done);
             }
             io_uring_cq_advance(&m_ring, seen);
+            // The reads and closes just asked for go in now, so that the files are closed, and
+            // their leases released, while the caller works on what has arrived.
+            if (const int error = submit(); error != 0) {
+                fail_everything(error, done);
+                return;
+            }
         }
     }
 
@@ -134,6 +162,33 @@ private:
         int fd = -1;
         unsigned waiting = 0; // completions still to come
     };
+
+    // 0, or the error that keeps the ring from taking what was asked.
+    int submit()
+    {
+        for (;;) {
+            const int submitted = io_uring_submit(&m_ring);
+            if (submitted >= 0) {
+                return 0;
+            }
+            if (submitted != -EINTR && submitted != -EAGAIN && submitted != -EBUSY) {
+                return -submitted;
+            }
+        }
+    }
+
+    // Submits the opens asked for since the last call, and learns from the time it took whether
+    // the kernel's own workers should make the opens from now on.
+    int submit_opens()
+    {
+        const unsigned at_once = std::exchange(m_opens_at_once, 0);
+        const auto began = std::chrono::steady_clock::now();
+        const int error = submit();
+        if (error == 0 && at_once > 0) {
+            m_opens_to_workers = std::chrono::steady_clock::now() - began > at_once * k_slow_open;
+        }
+        return error;
+    }
 
     io_uring_sqe* next_sqe()
     {
@@ -233,6 +288,9 @@ private:
     io_uring m_ring{};
     bool m_ready = false;
     bool m_skip_advice_completion = false;
+    bool m_opens_to_workers = false;
+    unsigned m_opens_at_once = 0;      // opens asked for since the last submission, not handed on
+    unsigned m_opens_since_probe = 0;
     std::vector<Slot> m_slots;
     std::vector<std::size_t> m_free;
     std::size_t m_in_flight = 0;

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     cmake g++ make pkg-config python3
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev liburing-dev libfuse3-dev fuse3
     qt6-base-dev qt6-gtk-platformtheme
     xvfb xauth xfonts-base fonts-dejavu-core xdotool x11-utils imagemagick desktop-file-utils
     strace util-linux time
