@@ -236,24 +236,29 @@ private:
 
 BatchRunner::BatchRunner(unsigned jobs, Render render, Deliver deliver, ReadOptions reads)
     : m_jobs(std::max(jobs, 1U)), m_reads(reads),
-      m_lane_depth(std::max<std::size_t>(1, (reads.in_flight + m_jobs - 1) / m_jobs)),
       m_window(std::max({k_window_minimum, k_window_per_job * m_jobs,
-                         2 * m_lane_depth * m_jobs})),
+                         2 * std::max<std::size_t>(reads.in_flight, m_jobs)})),
       m_render(std::move(render)), m_deliver(std::move(deliver))
 {
     m_slots.resize(m_window);
     m_delivering.reserve(m_window);
     if (m_jobs == 1) {
-        m_inline_lane = std::make_unique<Lane>(*this, m_lane_depth);
+        m_inline_lane = std::make_unique<Lane>(*this, lane_depth(0));
         return;
     }
     m_workers.reserve(m_jobs);
     for (unsigned i = 0; i < m_jobs; ++i) {
-        m_workers.emplace_back([this] { work(); });
+        m_workers.emplace_back([this, i] { work(lane_depth(i)); });
     }
 }
 
 BatchRunner::~BatchRunner() { stop_workers(); }
+
+std::size_t BatchRunner::lane_depth(unsigned lane) const
+{
+    const std::size_t share = m_reads.in_flight / m_jobs;
+    return std::max<std::size_t>(1, share + (lane < m_reads.in_flight % m_jobs ? 1 : 0));
+}
 
 platform::PathParts BatchRunner::Job::parts() const
 {
@@ -331,9 +336,9 @@ void BatchRunner::store(std::vector<Finished>& finished)
     finished.clear();
 }
 
-void BatchRunner::work()
+void BatchRunner::work(std::size_t depth)
 {
-    Lane lane(*this, m_lane_depth);
+    Lane lane(*this, depth);
     std::vector<Job> taken;
     std::vector<Finished> finished;
     bool shared = false; // whether this thread counts in the gate as having files open

@@ -142,7 +142,9 @@ private:
     };
     class Lane;
 
-    void work();
+    // The files in flight on the thread numbered `lane`: an even share, one at least.
+    [[nodiscard]] std::size_t lane_depth(unsigned lane) const;
+    void work(std::size_t depth);
     void step_inline();
     void store(std::vector<Finished>& finished);
     [[nodiscard]] bool ready(std::uint64_t sequence) const;
@@ -153,7 +155,6 @@ private:
 
     const unsigned m_jobs;
     const ReadOptions m_reads;
-    const std::size_t m_lane_depth; // files in flight on each thread
     const std::size_t m_window;
     Render m_render;
     Deliver m_deliver;
