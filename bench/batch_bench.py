@@ -73,6 +73,14 @@ def write_list(path, paths):
     return path
 
 
+def touch(paths):
+    """Reads each file's start, so that it is in the page cache: other programs' memory use can
+    push a few files out between runs."""
+    for path in paths:
+        with open(path, "rb") as video:
+            video.read(avi_files.SNAPSHOT_SIZE)
+
+
 def evict(paths):
     """Drops each file's pages from the page cache, and only those."""
     for path in paths:
@@ -181,7 +189,7 @@ def main():
             paths = build_collection(corpus, args.files, large=True)
             warm = commands(corpus, write_list(os.path.join(work, "warm.txt"), paths))
             medians = measure("page cache warm", warm, len(paths), args.repeat, work,
-                              warm_up=True)
+                              before_each=lambda: touch(paths), warm_up=True)
             names = list(medians)
             print()
             goal("-j 1", medians[names[1]] / medians[FLOOR], 1.25)
