@@ -130,7 +130,8 @@ class BatchRunner::Lane {
 public:
     Lane(BatchRunner& runner, std::size_t depth)
         : m_runner(runner), m_entries(depth),
-          m_reader(platform::make_header_reader(depth, runner.m_reads.method, probe::k_minimum_size))
+          m_reader(
+              platform::make_header_reader(depth, runner.m_reads.method, probe::k_minimum_size))
     {
         m_free.reserve(depth);
         for (std::size_t i = depth; i > 0; --i) {
@@ -219,8 +220,8 @@ private:
     {
         Entry& entry = m_entries[index];
         const Job& job = entry.job;
-        const FileResult result = analyse_read_path(job.item.path, job.parts(),
-                                                    *job.item.text_files, *entry.probe, size, error);
+        const FileResult result = analyse_read_path(
+            job.item.path, job.parts(), *job.item.text_files, *entry.probe, size, error);
         finished.push_back({job.sequence, {result.outcome, m_runner.m_render(result)}});
         m_free.push_back(index);
     }

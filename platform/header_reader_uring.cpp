@@ -11,7 +11,7 @@
 // opens would then wait one after another. So opens go in by themselves, timed, and while they
 // are slow they are handed to the kernel's workers instead, which wait side by side; now and
 // then one open is made at once again, to notice when they have become quick.
-#include "header_reader_uring.hpp"
+#include "header_reader_internal.hpp"
 
 #include "posix_internal.hpp"
 
@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-namespace vexlor::platform::posix {
+namespace vexlor::platform::detail {
 
 namespace {
 
@@ -82,11 +82,11 @@ public:
         }
         m_ready = true;
         io_uring_probe* probe = io_uring_get_probe_ring(&m_ring);
-        const bool complete =
-            probe != nullptr && io_uring_opcode_supported(probe, IORING_OP_OPENAT) != 0 &&
-            io_uring_opcode_supported(probe, IORING_OP_READ) != 0 &&
-            io_uring_opcode_supported(probe, IORING_OP_FADVISE) != 0 &&
-            io_uring_opcode_supported(probe, IORING_OP_CLOSE) != 0;
+        const bool complete = probe != nullptr &&
+                              io_uring_opcode_supported(probe, IORING_OP_OPENAT) != 0 &&
+                              io_uring_opcode_supported(probe, IORING_OP_READ) != 0 &&
+                              io_uring_opcode_supported(probe, IORING_OP_FADVISE) != 0 &&
+                              io_uring_opcode_supported(probe, IORING_OP_CLOSE) != 0;
         io_uring_free_probe(probe);
         if (!complete) {
             return false;
@@ -114,7 +114,7 @@ public:
         slot.read.tag = tag;
         slot.waiting = 1;
         io_uring_sqe* sqe = next_sqe();
-        io_uring_prep_openat(sqe, AT_FDCWD, path, k_open_flags, 0);
+        io_uring_prep_openat(sqe, AT_FDCWD, path, posix::k_open_flags, 0);
         io_uring_sqe_set_data64(sqe, user_data(index, Step::open));
         if (m_opens_to_workers && ++m_opens_since_probe < k_opens_between_probes) {
             sqe->flags |= IOSQE_ASYNC;
@@ -228,12 +228,12 @@ private:
     {
         Slot& slot = m_slots[index];
         if (result < 0) {
-            slot.read.error = error_from_errno(-result);
+            slot.read.error = posix::error_from_errno(-result);
             return;
         }
         slot.fd = result;
         std::int64_t size = -1;
-        slot.read.error = vet_opened_file(slot.fd, size);
+        slot.read.error = posix::vet_opened_file(slot.fd, size);
         if (slot.read.error == OpenError::none) {
             slot.read.size = size;
         }
@@ -274,7 +274,7 @@ private:
             if (slot.waiting == 0) {
                 continue;
             }
-            slot.read.error = error_from_errno(error);
+            slot.read.error = posix::error_from_errno(error);
             slot.read.bytes = 0;
             slot.waiting = 0;
             done.push_back(slot.read);
@@ -289,7 +289,7 @@ private:
     bool m_ready = false;
     bool m_skip_advice_completion = false;
     bool m_opens_to_workers = false;
-    unsigned m_opens_at_once = 0;      // opens asked for since the last submission, not handed on
+    unsigned m_opens_at_once = 0; // opens asked for since the last submission, not handed on
     unsigned m_opens_since_probe = 0;
     std::vector<Slot> m_slots;
     std::vector<std::size_t> m_free;
@@ -298,7 +298,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<HeaderReader> make_uring_reader(std::size_t depth, std::int64_t skip_read_size)
+std::unique_ptr<HeaderReader> make_batched_reader(std::size_t depth, std::int64_t skip_read_size)
 {
     // One file at a time gains nothing from a ring, and a ring per thread would cost a
     // descriptor each when there are very many threads.
@@ -312,4 +312,4 @@ std::unique_ptr<HeaderReader> make_uring_reader(std::size_t depth, std::int64_t 
     return reader;
 }
 
-} // namespace vexlor::platform::posix
+} // namespace vexlor::platform::detail

@@ -1,8 +1,8 @@
 // The audio stream, read from the first "strf" chunk at or after offset 256 as a WAVEFORMATEX
 // record. In the usual two-stream header the video stream's own "strf" lies before 256, so the
 // first one found is the audio stream's.
-#include "probe/operacje_divx.hpp"
 #include "probe/number_text.hpp"
+#include "probe/operacje_divx.hpp"
 #include "probe/tables.hpp"
 
 namespace vexlor::probe {
@@ -58,8 +58,8 @@ std::int32_t operacje_divx::audio_kbit() const
 const std::string& operacje_divx::audio_sampling_text()
 {
     result_text.clear();
-    append_decimal(result_text,
-                   read_le32_signed(header_buffer, audio_chunk_base() + k_samples_per_second_offset));
+    append_decimal(result_text, read_le32_signed(header_buffer,
+                                                 audio_chunk_base() + k_samples_per_second_offset));
     result_text += " Hz";
     return result_text;
 }
