@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
-"""Times vexlor-cli on a whole collection against the floor of reading each file's header.
+"""Times vexlor-cli on whole collections against the floor of reading each file's header.
 
-Builds a corpus of small AVI files (and a few large sparse ones) in a temporary folder, warms
-the page cache, then runs side by side, several times over: the floor program (open, read the
-first 12489 bytes, ask the size, close; one file after another), `vexlor-cli --json -j 1` and
-`vexlor-cli --json` with its default number of jobs, the same with --deep, and the same for a
-second vexlor-cli given with --baseline (an earlier build, so that a change is measured against
-it in the same quiet moment). Prints the time per file and the ratios to the floor, then what
---deep costs on files whose idx1 lies past the first 12489 bytes, so that each file costs a
-read, then the peak memory of vexlor-cli for two collections of different sizes.
+Side by side, interleaved, several times over: the floor program (open, read the first 12489
+bytes, ask the size, close; one file after another), `vexlor-cli --json -j 1` and
+`vexlor-cli --json` with its default number of jobs, over the same corpus in three conditions:
+
+  warm   10,000 small AVI files and a few large sparse ones, all in the page cache;
+  cold   2,000 AVI files of 256 KB, each evicted from the page cache with
+         posix_fadvise(POSIX_FADV_DONTNEED) before every run (no machine-wide cache drop);
+  share  the same 2,000 files through vexlor-slowfs, a FUSE file system that adds a fixed
+         latency (2 ms) to every open and read, mounted and unmounted here; the floor with many
+         threads shows what the share itself can serve.
+
+Prints the time per file, the ratios to the floor, the processor time and the peak memory of
+each command, then the peak memory of vexlor-cli for two collections of different sizes.
 Figures only: nothing here passes or fails.
 """
 import argparse
@@ -23,20 +28,23 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "support"))
 import avi_files  # noqa: E402
+import slow_share  # noqa: E402
 
 FILES_PER_FOLDER = 100
 LARGE_SIZES_GIB = [3, 5, 8, 17]
+FLOOR = "floor (vexlor-floor)"
 
 
-def avi_bytes(frames):
-    """A 9000-byte DivX header: 25 frames a second, 640x272 DIV3, MPEG layer 3 audio and a JUNK
-    chunk with the writing program's name."""
-    return avi_files.avi_bytes(frames=frames, junk=b"VirtualDub build 1.4.13", size=9000)
+def avi_bytes(frames, size=9000):
+    """A DivX header: 25 frames a second, 640x272 DIV3, MPEG layer 3 audio and a JUNK chunk
+    with the writing program's name, `size` bytes in all."""
+    return avi_files.avi_bytes(frames=frames, junk=b"VirtualDub build 1.4.13", size=size)
 
 
-def build_collection(root, files, large=False):
-    """Writes `files` small videos into folders of a hundred, a subtitle beside some of them;
-    returns every video's path in the order the walk reports them."""
+def build_collection(root, files, large=False, file_size=9000):
+    """Writes `files` videos of `file_size` bytes into folders of a hundred, a subtitle beside
+    some of them; returns every video's path in the order the walk reports them. The bytes are
+    written, not left as holes, so that a cold file must come from the disk."""
     paths = []
     folders = (files + FILES_PER_FOLDER - 1) // FILES_PER_FOLDER
     width = len(str(folders))
@@ -48,7 +56,7 @@ def build_collection(root, files, large=False):
                 subtitle.write("1\n00:00:01,000 --> 00:00:02,000\nHello\n")
         for i in range(min(FILES_PER_FOLDER, files - f * FILES_PER_FOLDER)):
             paths.append(avi_files.write_avi(os.path.join(folder, f"v{i:03}.avi"),
-                                             data=avi_bytes(1000 + i)))
+                                             data=avi_bytes(1000 + i, file_size)))
     if large:
         folder = os.path.join(root, "large")
         os.makedirs(folder)
@@ -59,142 +67,182 @@ def build_collection(root, files, large=False):
     return sorted(paths)
 
 
-def build_deep_collection(root, files):
-    """`files` videos of 32 KiB whose idx1 starts at 30,000, past the first 12489 bytes."""
-    os.makedirs(root)
-    for i in range(files):
-        avi_files.write_avi(os.path.join(root, f"v{i:05}.avi"),
-                            data=avi_files.avi_bytes(frames=1000 + i, junk=b"VirtualDub",
-                                                     size=32768, index_at=30000))
+def write_list(path, paths):
+    with open(path, "w") as out:
+        out.writelines(p + "\n" for p in paths)
+    return path
 
 
-def timed_rounds(commands, repeat):
-    """Each command once to warm the caches, then `repeat` interleaved rounds, so load falls on
-    all alike: the wall and processor seconds of every run, by command."""
-    for command in commands.values():
-        run(command)
-    walls = {name: [] for name in commands}
-    processor = {name: [] for name in commands}
-    for _ in range(repeat):
-        for name, command in commands.items():
-            wall, cpu = run(command)
-            walls[name].append(wall)
-            processor[name].append(cpu)
-    return walls, processor
+def touch(paths):
+    """Reads each file's start, so that it is in the page cache: other programs' memory use can
+    push a few files out between runs."""
+    for path in paths:
+        with open(path, "rb") as video:
+            video.read(avi_files.SNAPSHOT_SIZE)
 
 
-def run(command):
-    """Wall seconds and processor seconds (user and system) of one run, output thrown away."""
+def evict(paths):
+    """Drops each file's pages from the page cache, and only those."""
+    for path in paths:
+        fd = os.open(path, os.O_RDONLY)
+        try:
+            os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+        finally:
+            os.close(fd)
+
+
+def run(command, work):
+    """Wall seconds, processor seconds (user and system) and peak resident KiB of one run,
+    output thrown away. The peak comes from GNU time: a child of this interpreter would start
+    its count at the interpreter's own size."""
+    report = os.path.join(work, "peak")
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
-    subprocess.run(command, stdout=subprocess.DEVNULL, stdin=subprocess.DEVNULL, check=True)
-    wall = time.perf_counter() - start
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    return wall, (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-
-
-def peak_memory(command, work):
-    """Peak resident memory in KiB of one run, as GNU time reports it. Asked through time, not
-    from this process's own wait: a child of this interpreter starts its count at the
-    interpreter's own size."""
-    report = os.path.join(work, "peak")
     subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report, *command],
                    stdout=subprocess.DEVNULL, stdin=subprocess.DEVNULL, check=True)
+    wall = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
     with open(report) as figure:
-        return int(figure.read().split()[-1])
+        peak = int(figure.read().split()[-1])
+    return wall, (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime), peak
+
+
+def load():
+    return "load average " + ", ".join(f"{figure:.2f}" for figure in os.getloadavg())
+
+
+def measure(title, commands, count, repeat, work, before_each=None, warm_up=False):
+    """Runs the commands interleaved, so that other load falls on all alike, and prints their
+    figures; returns the median wall seconds by name."""
+    if warm_up:
+        for command in commands.values():  # fills the page cache and the dentry cache
+            run(command, work)
+    load_before = load()
+    figures = {name: [] for name in commands}
+    for _ in range(repeat):
+        for name, command in commands.items():
+            if before_each:
+                before_each()
+            figures[name].append(run(command, work))
+    print(f"\n{count:,} files, {title}, {repeat} runs each, interleaved "
+          f"({load_before}; after: {load()})\n")
+    print(f"{'':44}{'median':>9}{'x floor':>9}{'fastest':>9}{'x floor':>9}{'cpu':>9}"
+          f"{'peak':>9}")
+    print(f"{'':44}{'µs/file':>9}{'':>9}{'µs/file':>9}{'':>9}{'µs/file':>9}{'KiB':>9}")
+    floor = statistics.median(w for w, _, _ in figures[FLOOR])
+    floor_min = min(w for w, _, _ in figures[FLOOR])
+    medians = {}
+    for name, runs in figures.items():
+        walls = [w for w, _, _ in runs]
+        median = statistics.median(walls)
+        medians[name] = median
+        cpu = statistics.median(c for _, c, _ in runs)
+        peak = max(p for _, _, p in runs)
+        print(f"{name:44}{median / count * 1e6:9.1f}{median / floor:9.2f}"
+              f"{min(walls) / count * 1e6:9.1f}{min(walls) / floor_min:9.2f}"
+              f"{cpu / count * 1e6:9.1f}{peak:9,}", flush=True)
+    return medians
+
+
+def goal(text, ratio, limit):
+    print(f"Goal {text} at most {limit}x the floor: {ratio:.2f}x "
+          f"({'met' if ratio <= limit else 'not met'})")
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--cli", required=True, help="the vexlor-cli binary")
     parser.add_argument("--floor", required=True, help="the vexlor-floor binary")
-    parser.add_argument("--baseline", help="an earlier vexlor-cli to time beside --cli")
-    parser.add_argument("--deep-files", type=int, default=2000,
-                        help="files in the corpus for --deep ('0' for none)")
-    parser.add_argument("--files", type=int, default=10_000, help="small files in the corpus")
-    parser.add_argument("--repeat", type=int, default=7, help="runs of each command")
+    parser.add_argument("--slowfs", default="", help="the vexlor-slowfs binary ('' for none)")
+    parser.add_argument("--files", type=int, default=10_000, help="small files, warm")
+    parser.add_argument("--repeat", type=int, default=7, help="runs of each command, warm")
+    parser.add_argument("--cold-files", type=int, default=2_000,
+                        help="files of 256 KB, cold and on the share")
+    parser.add_argument("--cold-repeat", type=int, default=5, help="runs of each command, cold")
+    parser.add_argument("--share-repeat", type=int, default=3,
+                        help="runs of each command on the share")
+    parser.add_argument("--delay-ms", type=int, default=2, help="the share's wait per call")
+    parser.add_argument("--only", default="warm,cold,share,memory",
+                        help="which parts to run, of warm,cold,share,memory")
     parser.add_argument("--memory", default="1000,100000",
-                        help="collection sizes for the peak-memory figures ('' for none)")
+                        help="collection sizes for the peak-memory figures")
     args = parser.parse_args()
+    parts = set(args.only.split(","))
+    if not os.access("/usr/bin/time", os.X_OK):
+        sys.exit("batch_bench.py: /usr/bin/time is missing (Debian package 'time')")
 
+    jobs = os.cpu_count() or 1
     work = tempfile.mkdtemp(prefix="vexlor-bench-")
-    try:
-        corpus = os.path.join(work, "corpus")
-        print(f"Building {args.files:,} small AVI files and {len(LARGE_SIZES_GIB)} large sparse "
-              f"ones in {work} ...", flush=True)
-        paths = build_collection(corpus, args.files, large=True)
-        path_list = os.path.join(work, "paths.txt")
-        with open(path_list, "w") as out:
-            out.writelines(p + "\n" for p in paths)
 
-        jobs = os.cpu_count() or 1
-        commands = {
-            "floor (vexlor-floor)": [args.floor, path_list],
-            "vexlor-cli --json -j 1": [args.cli, "--json", "-j", "1", corpus],
-            f"vexlor-cli --json (default -j {jobs})": [args.cli, "--json", corpus],
+    def commands(folder, path_list):
+        return {
+            FLOOR: [args.floor, path_list],
+            "vexlor-cli --json -j 1": [args.cli, "--json", "-j", "1", folder],
+            f"vexlor-cli --json (default -j {jobs})": [args.cli, "--json", folder],
         }
-        if args.baseline:
-            commands["baseline --json -j 1"] = [args.baseline, "--json", "-j", "1", corpus]
-            commands[f"baseline --json (default -j {jobs})"] = [args.baseline, "--json", corpus]
-        commands["vexlor-cli --json --deep -j 1"] = [args.cli, "--json", "--deep", "-j", "1",
-                                                     corpus]
-        walls, processor = timed_rounds(commands, args.repeat)
 
-        count = len(paths)
-        floor = statistics.median(walls["floor (vexlor-floor)"])
-        floor_min = min(walls["floor (vexlor-floor)"])
-        print(f"\n{count:,} files, page cache warm, {args.repeat} runs each, interleaved\n")
-        print(f"{'':36}{'median':>9}{'x floor':>9}{'fastest':>9}{'x floor':>9}{'cpu':>9}")
-        print(f"{'':36}{'µs/file':>9}{'':>9}{'µs/file':>9}{'':>9}{'µs/file':>9}")
-        for name, times in walls.items():
-            median = statistics.median(times)
-            fastest = min(times)
-            cpu = statistics.median(processor[name])
-            print(f"{name:36}{median / count * 1e6:9.2f}{median / floor:9.2f}"
-                  f"{fastest / count * 1e6:9.2f}{fastest / floor_min:9.2f}{cpu / count * 1e6:9.2f}")
-        names = list(walls)
-        single = statistics.median(walls[names[1]]) / floor
-        several = statistics.median(walls[names[2]]) / floor
-        print(f"\nGoal -j 1 within 1.25x of the floor: {single:.2f}x "
-              f"({'met' if single <= 1.25 else 'not met'})")
-        print(f"Goal default -j faster than the floor: {several:.2f}x "
-              f"({'met' if several < 1 else 'not met'})")
-        if args.baseline:
-            for new, old in ((names[1], names[3]), (names[2], names[4])):
-                ratio = statistics.median(walls[new]) / statistics.median(walls[old])
-                print(f"{new} against the baseline: {ratio:.3f}x")
-
-        if args.deep_files:
-            deep = os.path.join(work, "deep")
-            build_deep_collection(deep, args.deep_files)
-            deep_commands = {
-                "vexlor-cli --json -j 1": [args.cli, "--json", "-j", "1", deep],
-                "vexlor-cli --json --deep -j 1": [args.cli, "--json", "--deep", "-j", "1", deep],
-                f"vexlor-cli --json --deep (default -j {jobs})": [args.cli, "--json", "--deep",
-                                                                   deep],
-            }
-            walls, processor = timed_rounds(deep_commands, args.repeat)
-            print(f"\n{args.deep_files:,} files of 32 KiB, idx1 past the first 12489 bytes "
-                  f"(one read each), {args.repeat} runs each, interleaved\n")
-            print(f"{'':44}{'median':>9}{'cpu':>9}")
-            print(f"{'':44}{'µs/file':>9}{'µs/file':>9}")
-            for name, times in walls.items():
-                print(f"{name:44}{statistics.median(times) / args.deep_files * 1e6:9.2f}"
-                      f"{statistics.median(processor[name]) / args.deep_files * 1e6:9.2f}")
-            shutil.rmtree(deep)
-
-        sizes = [int(size) for size in args.memory.split(",") if size]
-        if sizes and not os.access("/usr/bin/time", os.X_OK):
-            print("\nNo peak-memory figures: /usr/bin/time is missing (Debian package 'time').")
-        elif sizes:
+    try:
+        if "warm" in parts:
+            corpus = os.path.join(work, "warm")
+            print(f"Building {args.files:,} small AVI files and {len(LARGE_SIZES_GIB)} large "
+                  f"sparse ones in {work} ...", flush=True)
+            paths = build_collection(corpus, args.files, large=True)
+            warm = commands(corpus, write_list(os.path.join(work, "warm.txt"), paths))
+            medians = measure("page cache warm", warm, len(paths), args.repeat, work,
+                              before_each=lambda: touch(paths), warm_up=True)
+            names = list(medians)
+            print()
+            goal("-j 1", medians[names[1]] / medians[FLOOR], 1.25)
+            goal(f"default -j on {jobs} cores", medians[names[2]] / medians[FLOOR], 0.8)
             shutil.rmtree(corpus)
+
+        if parts & {"cold", "share"}:
+            corpus = os.path.join(work, "cold")
+            print(f"\nBuilding {args.cold_files:,} AVI files of 256 KB ...", flush=True)
+            paths = build_collection(corpus, args.cold_files, file_size=256 * 1024)
+            os.sync()  # written pages must reach the disk before they can be dropped
+
+        if "cold" in parts:
+            cold = commands(corpus, write_list(os.path.join(work, "cold.txt"), paths))
+            medians = measure("each file evicted from the page cache before every run", cold,
+                              len(paths), args.cold_repeat, work,
+                              before_each=lambda: evict(paths), warm_up=True)
+            print()
+            goal("cold, default -j", medians[list(medians)[2]] / medians[FLOOR], 0.35)
+
+        if "share" in parts:
+            reason = slow_share.unavailable(args.slowfs)
+            if reason:
+                print(f"\nNo figures on a share: {reason}.")
+            else:
+                mount = os.path.join(work, "share")
+                try:
+                    with slow_share.SlowShare(args.slowfs, corpus, mount,
+                                              f"--delay-ms={args.delay_ms}", "--threads=256"):
+                        share_list = write_list(os.path.join(work, "share.txt"),
+                                                [os.path.join(mount, os.path.relpath(p, corpus))
+                                                 for p in paths])
+                        share = commands(mount, share_list)
+                        share["its own limit: vexlor-floor --threads 128"] = [
+                            args.floor, "--threads", "128", share_list]
+                        medians = measure(f"on a FUSE share adding {args.delay_ms} ms to every "
+                                          "open and read", share, len(paths), args.share_repeat,
+                                          work)
+                        print()
+                        goal("on the share, default -j",
+                             medians[list(medians)[2]] / medians[FLOOR], 0.1)
+                except slow_share.MountError as error:
+                    print(f"\nNo figures on a share: {error}")
+
+        if "memory" in parts:
+            sizes = [int(size) for size in args.memory.split(",") if size]
             print("\nPeak resident memory of vexlor-cli --json, KiB "
                   "(GNU time's maximum resident set)")
             print(f"{'files':>10}{'-j 1':>10}{f'-j {jobs}':>10}")
             for size in sizes:
                 collection = os.path.join(work, f"memory-{size}")
                 build_collection(collection, size)
-                peaks = [max(peak_memory([args.cli, "--json", *j, collection], work)
+                peaks = [max(run([args.cli, "--json", *j, collection], work)[2]
                              for _ in range(2))
                          for j in (["-j", "1"], [])]
                 print(f"{size:>10,}{peaks[0]:>10,}{peaks[1]:>10,}", flush=True)

@@ -1,13 +1,18 @@
 // The least any tool that reads a file's header must do: for each path, open the file, read its
 // first 12489 bytes, ask its size and close it, one file after another. The batch benchmark
-// compares vexlor-cli's time per file with this one's.
+// compares vexlor-cli's time per file with this one's. With --threads N, N threads share the
+// list, each still one file after another: on a share that makes every call wait, that shows
+// how many files the share itself can serve at once.
+#include <atomic>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
-#include <iostream>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -15,28 +20,21 @@ namespace {
 
 constexpr std::size_t k_snapshot_size = 12489;
 
-} // namespace
+struct Totals {
+    std::atomic<std::uint64_t> files{0};
+    std::atomic<std::uint64_t> bytes{0};
+    std::atomic<std::uint64_t> sizes{0};
+};
 
-int main(int argc, char** argv)
+void read_headers(const std::vector<std::string>& paths, std::atomic<std::size_t>& next,
+                  Totals& totals)
 {
-    if (argc != 2) {
-        std::fprintf(stderr,
-                     "Usage: vexlor-floor PATH-LIST\n"
-                     "Reads the header of each file named in PATH-LIST, one path a line.\n");
-        return 2;
-    }
-    std::ifstream list(argv[1]);
-    if (!list) {
-        std::fprintf(stderr, "vexlor-floor: cannot read %s\n", argv[1]);
-        return 2;
-    }
     std::vector<std::uint8_t> buffer(k_snapshot_size);
     std::uint64_t files = 0;
     std::uint64_t bytes = 0;
     std::uint64_t sizes = 0;
-    std::string path;
-    while (std::getline(list, path)) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    for (std::size_t i = next++; i < paths.size(); i = next++) {
+        const int fd = ::open(paths[i].c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
             continue;
         }
@@ -49,9 +47,68 @@ int main(int argc, char** argv)
         bytes += got > 0 ? static_cast<std::uint64_t>(got) : 0;
         ++files;
     }
+    totals.files += files;
+    totals.bytes += bytes;
+    totals.sizes += sizes;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "Usage: vexlor-floor [--threads N] PATH-LIST\n"
+                         "Reads the header of each file named in PATH-LIST, one path a line.\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    unsigned threads = 1;
+    const char* list_path = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--threads" && i + 1 < argc) {
+            const std::string_view value = argv[++i];
+            const auto [end, error] =
+                std::from_chars(value.data(), value.data() + value.size(), threads);
+            if (error != std::errc{} || end != value.data() + value.size() || threads == 0) {
+                return usage();
+            }
+        } else if (list_path == nullptr) {
+            list_path = argv[i];
+        } else {
+            return usage();
+        }
+    }
+    if (list_path == nullptr) {
+        return usage();
+    }
+    std::ifstream list(list_path);
+    if (!list) {
+        std::fprintf(stderr, "vexlor-floor: cannot read %s\n", list_path);
+        return 2;
+    }
+    std::vector<std::string> paths;
+    for (std::string path; std::getline(list, path);) {
+        paths.push_back(std::move(path));
+    }
+    Totals totals;
+    std::atomic<std::size_t> next{0};
+    if (threads == 1) {
+        read_headers(paths, next, totals);
+    } else {
+        std::vector<std::thread> pool;
+        for (unsigned t = 0; t < threads; ++t) {
+            pool.emplace_back([&] { read_headers(paths, next, totals); });
+        }
+        for (std::thread& thread : pool) {
+            thread.join();
+        }
+    }
     // Printed so that no read can be left out as unused.
     std::printf("%llu files, %llu bytes read, %llu bytes in all\n",
-                static_cast<unsigned long long>(files), static_cast<unsigned long long>(bytes),
-                static_cast<unsigned long long>(sizes));
+                static_cast<unsigned long long>(totals.files.load()),
+                static_cast<unsigned long long>(totals.bytes.load()),
+                static_cast<unsigned long long>(totals.sizes.load()));
     return 0;
 }

@@ -2,8 +2,11 @@
 
 #include "platform/path_split.hpp"
 #include "platform/text_files.hpp"
+#include "probe/operacje_divx.hpp"
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 
 namespace vexlor::cli {
 
@@ -15,17 +18,6 @@ constexpr std::size_t k_cached_folders = 16;
 // Results that may wait, per thread, for an earlier slow file before the walk pauses.
 constexpr std::size_t k_window_per_job = 16;
 constexpr std::size_t k_window_minimum = 64;
-
-class SharedTurn {
-public:
-    explicit SharedTurn(OpenGate& gate) : m_gate(gate) { m_gate.enter_shared(); }
-    SharedTurn(const SharedTurn&) = delete;
-    SharedTurn& operator=(const SharedTurn&) = delete;
-    ~SharedTurn() { m_gate.leave_shared(); }
-
-private:
-    OpenGate& m_gate;
-};
 
 class LoneTurn {
 public:
@@ -132,56 +124,148 @@ void OpenGate::leave_alone()
     m_changed.notify_all();
 }
 
-BatchRunner::BatchRunner(unsigned jobs, Render render, Deliver deliver, bool read_past)
-    : m_jobs(std::max(jobs, 1U)), m_window(std::max(k_window_minimum, k_window_per_job * m_jobs)),
-      m_read_past(read_past), m_render(std::move(render)), m_deliver(std::move(deliver))
-{
-    if (m_jobs == 1) {
-        return;
+// One thread's files in flight: each with its place for the file's start, from submission
+// until its result is rendered.
+class BatchRunner::Lane {
+public:
+    Lane(BatchRunner& runner, std::size_t depth)
+        : m_runner(runner), m_entries(depth),
+          m_reader(
+              platform::make_header_reader(depth, runner.m_reads.method, probe::k_minimum_size))
+    {
+        m_free.reserve(depth);
+        for (std::size_t i = depth; i > 0; --i) {
+            m_free.push_back(i - 1);
+            m_entries[i - 1].probe = std::make_unique<probe::operacje_divx>();
+        }
     }
+
+    // Room for another file, and no file waiting for a lone turn, which must come first.
+    [[nodiscard]] std::size_t room() const { return m_lone.empty() ? m_free.size() : 0; }
+    // None of this lane's files is open.
+    [[nodiscard]] bool idle() const { return m_reader->in_flight() == 0; }
+    [[nodiscard]] bool has_lone() const { return !m_lone.empty(); }
+    [[nodiscard]] bool busy() const { return !idle() || has_lone(); }
+
+    // Starts `job`; a path refused already (a folder that could not be read) is finished at once.
+    void start(Job&& job, std::vector<Finished>& finished)
+    {
+        if (job.item.refusal != probe::Outcome::accepted) {
+            FileResult refused;
+            refused.path = std::move(job.item.path);
+            refused.outcome = job.item.refusal;
+            finished.push_back({job.sequence, {refused.outcome, m_runner.m_render(refused)}});
+            return;
+        }
+        const std::size_t index = m_free.back();
+        m_free.pop_back();
+        Entry& entry = m_entries[index];
+        entry.job = std::move(job);
+        // A fresh record for each file: nothing of the last file may show through, and the
+        // bytes past the end of a short file read as zero.
+        std::destroy_at(entry.probe.get());
+        std::construct_at(entry.probe.get());
+        m_reader->start(entry.job.item.path.c_str(), entry.probe->header_buffer, index);
+    }
+
+    // Waits for at least one file in flight and finishes every one that has arrived. A file
+    // refused as in use waits for a lone turn instead.
+    void collect(std::vector<Finished>& finished)
+    {
+        m_reads.clear();
+        m_reader->collect(m_reads);
+        for (const platform::HeaderRead& read : m_reads) {
+            const auto index = static_cast<std::size_t>(read.tag);
+            if (read.error == platform::OpenError::in_use) {
+                m_lone.push_back(index);
+                continue;
+            }
+            finish(index, read.size, read.error, finished);
+        }
+    }
+
+    // Reads the files refused as in use again, one after another, while none of ours is open.
+    void retry_alone(std::vector<Finished>& finished)
+    {
+        for (const std::size_t index : m_lone) {
+            Entry& entry = m_entries[index];
+            platform::OpenError error = platform::OpenError::none;
+            std::int64_t size = -1;
+            for (unsigned attempt = 0;; ++attempt) {
+                size = entry.probe->read_header_snapshot(entry.job.item.path, error);
+                // A close that the kernel hands to one of its workers (on file systems that
+                // flush on close, such as network shares) is reported a moment before the file
+                // is let go, and until then our own file still looks open.
+                if (error != platform::OpenError::in_use || !m_reader->batched() ||
+                    attempt == k_late_close_retries) {
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1U << attempt));
+            }
+            finish(index, size, error, finished);
+        }
+        m_lone.clear();
+    }
+
+private:
+    static constexpr unsigned k_late_close_retries = 3;
+
+    struct Entry {
+        Job job;
+        std::unique_ptr<probe::operacje_divx> probe;
+    };
+
+    void finish(std::size_t index, std::int64_t size, platform::OpenError error,
+                std::vector<Finished>& finished)
+    {
+        Entry& entry = m_entries[index];
+        const Job& job = entry.job;
+        const FileResult result = analyse_read_path(
+            job.item.path, job.parts(), *job.item.text_files, *entry.probe, size, error,
+            m_runner.m_reads.read_past);
+        finished.push_back({job.sequence, {result.outcome, m_runner.m_render(result)}});
+        m_free.push_back(index);
+    }
+
+    BatchRunner& m_runner;
+    std::vector<Entry> m_entries;
+    // After the entries, so that it goes first and waits for reads into their buffers.
+    std::unique_ptr<platform::HeaderReader> m_reader;
+    std::vector<std::size_t> m_free;
+    std::vector<std::size_t> m_lone;
+    std::vector<platform::HeaderRead> m_reads;
+};
+
+BatchRunner::BatchRunner(unsigned jobs, Render render, Deliver deliver, ReadOptions reads)
+    : m_jobs(std::max(jobs, 1U)), m_reads(reads),
+      m_window(std::max({k_window_minimum, k_window_per_job * m_jobs,
+                         2 * std::max<std::size_t>(reads.in_flight, m_jobs)})),
+      m_render(std::move(render)), m_deliver(std::move(deliver))
+{
     m_slots.resize(m_window);
     m_delivering.reserve(m_window);
+    if (m_jobs == 1) {
+        m_inline_lane = std::make_unique<Lane>(*this, lane_depth(0));
+        return;
+    }
     m_workers.reserve(m_jobs);
     for (unsigned i = 0; i < m_jobs; ++i) {
-        m_workers.emplace_back([this] { work(); });
+        m_workers.emplace_back([this, i] { work(lane_depth(i)); });
     }
 }
 
 BatchRunner::~BatchRunner() { stop_workers(); }
 
+std::size_t BatchRunner::lane_depth(unsigned lane) const
+{
+    const std::size_t share = m_reads.in_flight / m_jobs;
+    return std::max<std::size_t>(1, share + (lane < m_reads.in_flight % m_jobs ? 1 : 0));
+}
+
 platform::PathParts BatchRunner::Job::parts() const
 {
     const std::string_view path = item.path;
     return {path.substr(0, folder_length), path.substr(folder_length)};
-}
-
-FileResult BatchRunner::analyse(const Job& job)
-{
-    const BatchItem& item = job.item;
-    if (item.refusal != probe::Outcome::accepted) {
-        FileResult refused;
-        refused.path = item.path;
-        refused.outcome = item.refusal;
-        return refused;
-    }
-    if (m_jobs == 1) {
-        return analyse_path(item.path, job.parts(), *item.text_files, m_read_past);
-    }
-    {
-        const SharedTurn turn(m_gate);
-        FileResult result = analyse_path(item.path, job.parts(), *item.text_files, m_read_past);
-        if (result.outcome != probe::Outcome::in_use) {
-            return result;
-        }
-    }
-    const LoneTurn turn(m_gate);
-    return analyse_path(item.path, job.parts(), *item.text_files, m_read_past);
-}
-
-RenderedResult BatchRunner::analyse_and_render(const Job& job)
-{
-    const FileResult result = analyse(job);
-    return {result.outcome, m_render(result)};
 }
 
 void BatchRunner::submit(BatchItem item)
@@ -191,8 +275,17 @@ void BatchRunner::submit(BatchItem item)
         item.text_files =
             m_listings.text_files(std::string_view(item.path).substr(0, folder_length));
     }
-    if (m_jobs == 1) {
-        m_deliver(analyse_and_render({0, std::move(item), folder_length}));
+    if (m_inline_lane) {
+        const std::uint64_t sequence = m_next_sequence++;
+        while (m_inline_lane->room() == 0 || sequence - m_next_delivery >= m_window) {
+            step_inline();
+        }
+        m_inline_lane->start({sequence, std::move(item), folder_length}, m_inline_finished);
+        if (!m_inline_finished.empty()) {
+            std::unique_lock lock(m_mutex);
+            store(m_inline_finished);
+            deliver_ready(lock);
+        }
         return;
     }
     std::unique_lock lock(m_mutex);
@@ -208,7 +301,10 @@ void BatchRunner::submit(BatchItem item)
 
 void BatchRunner::finish()
 {
-    if (m_jobs == 1) {
+    if (m_inline_lane) {
+        while (m_inline_lane->busy()) {
+            step_inline();
+        }
         return;
     }
     std::unique_lock lock(m_mutex);
@@ -219,34 +315,83 @@ void BatchRunner::finish()
     stop_workers();
 }
 
-void BatchRunner::work()
+void BatchRunner::step_inline()
 {
-    Job job;
-    RenderedResult result;
-    bool holding_result = false;
+    Lane& lane = *m_inline_lane;
+    if (!lane.idle()) {
+        lane.collect(m_inline_finished);
+    }
+    if (lane.idle() && lane.has_lone()) {
+        // One thread: once its own files are closed, none of ours is open.
+        lane.retry_alone(m_inline_finished);
+    }
+    std::unique_lock lock(m_mutex);
+    store(m_inline_finished);
+    deliver_ready(lock);
+}
+
+void BatchRunner::store(std::vector<Finished>& finished)
+{
+    for (Finished& done : finished) {
+        m_slots[done.sequence % m_window] = std::move(done.result);
+    }
+    finished.clear();
+}
+
+void BatchRunner::work(std::size_t depth)
+{
+    Lane lane(*this, depth);
+    std::vector<Job> taken;
+    std::vector<Finished> finished;
+    bool shared = false; // whether this thread counts in the gate as having files open
     std::unique_lock lock(m_mutex);
     for (;;) {
-        // One lock both hands in the last result and takes the next path.
-        if (holding_result) {
-            m_slots[job.sequence % m_window] = std::move(result);
-            holding_result = false;
+        // One lock both hands in the last results and takes the next paths.
+        if (!finished.empty()) {
+            store(finished);
             if (m_caller_waiting && awaited_results_ready()) {
                 m_result_ready.notify_one();
             }
         }
-        if (m_queue.empty() && !m_stopping) {
+        if (m_queue.empty() && !lane.busy()) {
+            if (m_stopping) {
+                return;
+            }
             ++m_idle_workers;
             m_work_ready.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
             --m_idle_workers;
+            continue;
         }
-        if (m_queue.empty()) {
-            return;
+        // While a lone turn waits, files under way finish and no more are opened; an idle
+        // thread takes paths, but waits for the turn to end before it opens them.
+        if (lane.idle() || !m_gate.lone_waiting()) {
+            for (std::size_t room = lane.room(); room > 0 && !m_queue.empty(); --room) {
+                taken.push_back(std::move(m_queue.front()));
+                m_queue.pop_front();
+            }
         }
-        job = std::move(m_queue.front());
-        m_queue.pop_front();
         lock.unlock();
-        result = analyse_and_render(job);
-        holding_result = true;
+        if (!taken.empty()) {
+            if (!shared) {
+                m_gate.enter_shared();
+                shared = true;
+            }
+            for (Job& job : taken) {
+                lane.start(std::move(job), finished);
+            }
+            taken.clear();
+        }
+        if (!lane.idle()) {
+            lane.collect(finished);
+        }
+        if (lane.idle() && shared) {
+            m_gate.leave_shared();
+            shared = false;
+        }
+        if (lane.idle() && lane.has_lone()) {
+            const LoneTurn turn(m_gate);
+            lane.retry_alone(finished);
+        }
         lock.lock();
     }
 }

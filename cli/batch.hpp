@@ -1,9 +1,12 @@
 // Reporting a whole collection: the paths the command line stands for, and their analysis on
-// several threads with the results handed back in the order of the paths.
+// several threads with the results handed back in the order of the paths. Opening and reading
+// is kept apart from the threads: each thread keeps many files in flight, so that a device that
+// makes every open and read wait is waited for once for many files, not once per file.
 #pragma once
 
 #include "cli/file_result.hpp"
 #include "platform/folder_walk.hpp"
+#include "platform/header_reader.hpp"
 #include "platform/path_split.hpp"
 
 #include <atomic>
@@ -61,6 +64,18 @@ private:
     std::vector<Listing> m_recent; // least recently used first
 };
 
+// Enough to hide the wait of a USB disk or a network share; a few hundred kilobytes of buffers.
+inline constexpr std::size_t k_default_reads_in_flight = 64;
+
+struct ReadOptions {
+    // Files being opened and read at once, over all threads together; each thread has its
+    // share, and one file at least.
+    std::size_t in_flight = k_default_reads_in_flight;
+    platform::ReadMethod method = platform::ReadMethod::automatic;
+    // Also the few reads past the snapshot that --deep asks for.
+    bool read_past = false;
+};
+
 // Our own threads can make a file look shared: while one holds it open, another's test for
 // other users fails. A file refused as in use is therefore tried again alone, with none of
 // ours open, and only that second answer counts. A lone analysis waits for those under way and
@@ -71,6 +86,10 @@ public:
     void leave_shared();
     void enter_alone();
     void leave_alone();
+
+    // Whether a lone analysis waits or runs: a thread with files in flight then lets them finish
+    // and opens no more until it is over.
+    [[nodiscard]] bool lone_waiting() const { return m_lone.load() > 0; }
 
 private:
     std::atomic<unsigned> m_shared{0};
@@ -89,15 +108,16 @@ struct RenderedResult {
 
 // Analyses submitted paths on `jobs` threads (on the caller's thread for one job), renders each
 // result with `render` on the same thread, and hands it to `deliver` on the caller's thread, in
-// the order the paths were submitted. At most a fixed window of paths is ahead of the last
-// result delivered, so memory stays flat however many paths pass through. With `read_past`, each
-// analysis also makes the few reads past the snapshot.
+// the order the paths were submitted. The threads together keep `reads.in_flight` files opening
+// and reading. At most a fixed window of paths is ahead of the last result delivered, so memory
+// stays flat however many paths pass through. With `reads.read_past`, each analysis also
+// makes the few reads past the snapshot.
 class BatchRunner {
 public:
     using Render = std::function<std::string(const FileResult&)>;
     using Deliver = std::function<void(RenderedResult&&)>;
 
-    BatchRunner(unsigned jobs, Render render, Deliver deliver, bool read_past = false);
+    BatchRunner(unsigned jobs, Render render, Deliver deliver, ReadOptions reads = {});
     BatchRunner(const BatchRunner&) = delete;
     BatchRunner& operator=(const BatchRunner&) = delete;
     ~BatchRunner();
@@ -119,9 +139,17 @@ private:
         [[nodiscard]] platform::PathParts parts() const;
     };
 
-    FileResult analyse(const Job& job);
-    RenderedResult analyse_and_render(const Job& job);
-    void work();
+    struct Finished {
+        std::uint64_t sequence = 0;
+        RenderedResult result;
+    };
+    class Lane;
+
+    // The files in flight on the thread numbered `lane`: an even share, one at least.
+    [[nodiscard]] std::size_t lane_depth(unsigned lane) const;
+    void work(std::size_t depth);
+    void step_inline();
+    void store(std::vector<Finished>& finished);
     [[nodiscard]] bool ready(std::uint64_t sequence) const;
     [[nodiscard]] bool awaited_results_ready() const;
     void wait_and_deliver(std::unique_lock<std::mutex>& lock);
@@ -129,8 +157,8 @@ private:
     void stop_workers();
 
     const unsigned m_jobs;
+    const ReadOptions m_reads;
     const std::size_t m_window;
-    const bool m_read_past;
     Render m_render;
     Deliver m_deliver;
     FolderListingCache m_listings;
@@ -149,6 +177,9 @@ private:
     unsigned m_idle_workers = 0;
     bool m_stopping = false;
     std::vector<std::thread> m_workers;
+    // With one job: the caller's own thread reads, analyses and delivers.
+    std::unique_ptr<Lane> m_inline_lane;
+    std::vector<Finished> m_inline_finished;
 };
 
 } // namespace vexlor::cli

@@ -5,7 +5,9 @@
 #include "cli/json.hpp"
 #include "platform/text_files.hpp"
 
-#include <cstdio>
+#include "probe/number_text.hpp"
+
+#include <algorithm>
 
 namespace vexlor::cli {
 
@@ -27,8 +29,9 @@ private:
 
 std::string megabytes_text(float megabytes)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.1f megabytes", static_cast<double>(megabytes));
+    std::string text;
+    probe::append_fixed(text, static_cast<double>(megabytes), 1);
+    text += " megabytes";
     return text;
 }
 
@@ -53,9 +56,14 @@ constexpr Row k_other[] = {{"All in one", Field::all_in_one}};
 
 void append_line(std::string& out, const char* label, std::string_view value)
 {
-    char head[32];
-    std::snprintf(head, sizeof head, "  %-14s ", (std::string(label) + ":").c_str());
-    out += head;
+    // The label and its colon, left-aligned in a column of 14.
+    constexpr std::size_t k_label_width = 14;
+    const std::string_view name(label);
+    out += "  ";
+    out += name;
+    out += ':';
+    out.append(k_label_width - std::min(k_label_width, name.size() + 1), ' ');
+    out += ' ';
     out += visible_text(value);
     out += '\n';
 }
@@ -268,6 +276,23 @@ FileResult analyse_path(const std::string& path, platform::PathParts parts,
     ListedFolder listed(text_files);
     result.outcome = probe::analyse_file(path, parts, recorder, result.report, listed,
                                          &result.details, read_past);
+    if (result.outcome == probe::Outcome::accepted) {
+        result.details.subtitle_files = probe::subtitle_files(parts.name, text_files);
+    }
+    return result;
+}
+
+FileResult analyse_read_path(const std::string& path, platform::PathParts parts,
+                             const platform::TextFileNames& text_files, probe::operacje_divx& probe,
+                             std::int64_t file_size, platform::OpenError error, bool read_past)
+{
+    FileResult result;
+    result.path = path;
+    result.read_past = read_past;
+    FieldRecorder recorder(result);
+    ListedFolder listed(text_files);
+    result.outcome = probe::analyse_read_file(path, probe, file_size, error, parts, recorder,
+                                              result.report, listed, &result.details, read_past);
     if (result.outcome == probe::Outcome::accepted) {
         result.details.subtitle_files = probe::subtitle_files(parts.name, text_files);
     }

@@ -4,8 +4,10 @@
 #include "platform/folder_walk.hpp"
 #include "platform/path_split.hpp"
 #include "probe/analysis.hpp"
+#include "probe/operacje_divx.hpp"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -35,6 +37,13 @@ FileResult analyse_path(const std::string& path, bool read_past = false);
 // already holds.
 FileResult analyse_path(const std::string& path, platform::PathParts parts,
                         const platform::TextFileNames& text_files, bool read_past = false);
+
+// The same for a file whose start the caller has read into `probe` already, with its size and
+// the reason it could not be opened as read_header_snapshot gives them.
+FileResult analyse_read_path(const std::string& path, platform::PathParts parts,
+                             const platform::TextFileNames& text_files, probe::operacje_divx& probe,
+                             std::int64_t file_size, platform::OpenError error,
+                             bool read_past = false);
 
 enum class OutputFormat { text, summary, json, csv };
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,13 +45,16 @@ constexpr std::string_view k_usage =
     "  --deep      also read a few small pieces past the first 12489 bytes, to tell whether\n"
     "              the file is cut short and which index it holds\n"
     "  -j N, --jobs=N\n"
-    "              analyse N files at once (default: the number of cores); the output is the\n"
-    "              same for every N\n"
+    "              analyse on N threads (default: the number of cores), while 64 files (N,\n"
+    "              when more) are being read at once; the output is the same for every N\n"
     "  --help      show this help\n"
     "  --version   show the version\n"
     "\n"
     "Exit status: 0 when every file was reported, 1 when any file or folder was refused, 2 on a\n"
     "usage error.\n";
+
+static_assert(vexlor::cli::k_default_reads_in_flight == 64,
+              "the usage text and the manual page name the files read at once");
 
 struct Options {
     OutputFormat format = OutputFormat::text;
@@ -124,6 +128,19 @@ unsigned default_jobs()
 {
     const unsigned cores = std::thread::hardware_concurrency();
     return cores == 0 ? 1 : cores;
+}
+
+// Files are read through batched submission where the kernel offers it. VEXLOR_PLAIN_READS set
+// to anything but the empty text reads them with plain calls instead, as where the kernel
+// refuses batches: the tests compare the two, whose output must be the same.
+vexlor::cli::ReadOptions read_options(bool read_past)
+{
+    vexlor::cli::ReadOptions reads;
+    reads.read_past = read_past;
+    if (const char* plain = std::getenv("VEXLOR_PLAIN_READS"); plain != nullptr && *plain != 0) {
+        reads.method = vexlor::platform::ReadMethod::plain;
+    }
+    return reads;
 }
 
 // In the formats for people, a refusal is a message on standard error, not a line of output.
@@ -267,7 +284,7 @@ int main(int argc, char** argv)
     vexlor::cli::BatchRunner runner(
         options.jobs == 0 ? default_jobs() : options.jobs, render,
         [&](vexlor::cli::RenderedResult&& result) { printer.print(std::move(result)); },
-        options.read_past);
+        read_options(options.read_past));
     vexlor::cli::BatchSource source(std::move(options.paths));
     vexlor::cli::BatchItem item;
     while (source.next(item)) {

@@ -47,17 +47,41 @@ OpenError error_from_errno(int error)
 namespace {
 
 #ifdef F_SETLEASE
-// Asks the kernel whether anyone else has the file open. The lease is released at once: it is
-// only a question, never held while the file is read.
-OpenError check_not_shared(int fd)
+// A lease break is announced by a signal, SIGIO unless F_SETSIG names another, and SIGIO ends
+// the process by default: another program opening the file while the lease is held would end
+// us. Ignoring SIGIO once for the process costs nothing per file. A program that has a SIGIO
+// handler of its own keeps it, and the break is announced to it by SIGURG instead, file by file.
+bool lease_breaks_ignored()
 {
-    // A lease break is announced by a signal, SIGIO by default, which would end the process if
-    // another program opened the file in the instant the lease is held. SIGURG is ignored
-    // unless someone asked for it.
-    (void)::fcntl(fd, F_SETSIG, SIGURG);
+    static const bool ignored = [] {
+        struct sigaction current {};
+        if (::sigaction(SIGIO, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0) {
+            return false;
+        }
+        if (current.sa_handler == SIG_IGN) {
+            return true;
+        }
+        if (current.sa_handler != SIG_DFL) {
+            return false;
+        }
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        return ::sigaction(SIGIO, &ignore, nullptr) == 0;
+    }();
+    return ignored;
+}
 
+// Asks the kernel whether anyone else has the file open. The lease stays until the file is
+// closed, which releases it without a call of its own; whoever opens the file meanwhile waits
+// for that close, microseconds on a local disk, which is closer to no sharing, not further.
+OpenError take_lease(int fd)
+{
+    if (!lease_breaks_ignored()) {
+        // SIGURG is ignored unless someone asked for it.
+        (void)::fcntl(fd, F_SETSIG, SIGURG);
+    }
     if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
-        (void)::fcntl(fd, F_SETLEASE, F_UNLCK);
         return OpenError::none;
     }
     if (errno == EAGAIN || errno == EBUSY) {
@@ -66,7 +90,6 @@ OpenError check_not_shared(int fd)
     if (errno == EACCES || errno == EPERM) {
         // Not our file, so no write lease; a read lease still tells whether a writer is busy.
         if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
-            (void)::fcntl(fd, F_SETLEASE, F_UNLCK);
             return OpenError::none;
         }
         if (errno == EAGAIN || errno == EBUSY) {
@@ -77,10 +100,41 @@ OpenError check_not_shared(int fd)
     return OpenError::none;
 }
 #else
-OpenError check_not_shared(int) { return OpenError::none; }
+OpenError take_lease(int) { return OpenError::none; }
 #endif
 
 } // namespace
+
+namespace posix {
+
+OpenError vet_opened_file(int fd, std::int64_t& size)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return error_from_errno(errno);
+    }
+    size = static_cast<std::int64_t>(info.st_size);
+    if (!S_ISREG(info.st_mode)) {
+        return OpenError::not_regular_file;
+    }
+    return take_lease(fd);
+}
+
+std::size_t read_start(int fd, std::int64_t file_size, std::uint8_t* buffer, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size && static_cast<std::int64_t>(done) < file_size) {
+        const ssize_t got = ::pread(fd, buffer + done, size - done, static_cast<off_t>(done));
+        if (got > 0) {
+            done += static_cast<std::size_t>(got);
+        } else if (got == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    return done;
+}
+
+} // namespace posix
 
 UnsharedFile::UnsharedFile(UnsharedFile&& other) noexcept
     : m_fd(std::exchange(other.m_fd, -1)), m_size(std::exchange(other.m_size, -1))
@@ -108,16 +162,7 @@ void UnsharedFile::close()
 
 std::size_t UnsharedFile::read_start(std::uint8_t* buffer, std::size_t size) const
 {
-    std::size_t done = 0;
-    while (done < size && static_cast<std::int64_t>(done) < m_size) {
-        const ssize_t got = ::pread(m_fd, buffer + done, size - done, static_cast<off_t>(done));
-        if (got > 0) {
-            done += static_cast<std::size_t>(got);
-        } else if (got == 0 || errno != EINTR) {
-            break;
-        }
-    }
-    return done;
+    return posix::read_start(m_fd, m_size, buffer, size);
 }
 
 std::size_t UnsharedFile::read_at(std::uint64_t offset, std::uint8_t* buffer,
@@ -142,24 +187,16 @@ std::size_t UnsharedFile::read_at(std::uint64_t offset, std::uint8_t* buffer,
 OpenError open_unshared(const std::string& path, UnsharedFile& file)
 {
     file = UnsharedFile{};
-    // O_NONBLOCK: opening a FIFO with no writer must not wait; the type test below refuses it.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), posix::k_open_flags);
     if (fd < 0) {
         return posix::error_from_errno(errno);
     }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return posix::error_from_errno(error);
+    std::int64_t size = -1;
+    UnsharedFile opened{fd, size};
+    if (const OpenError error = posix::vet_opened_file(fd, size); error != OpenError::none) {
+        return error;
     }
-    UnsharedFile opened{fd, static_cast<std::int64_t>(info.st_size)};
-    if (!S_ISREG(info.st_mode)) {
-        return OpenError::not_regular_file;
-    }
-    if (const OpenError shared = check_not_shared(fd); shared != OpenError::none) {
-        return shared;
-    }
+    opened.m_size = size;
     file = std::move(opened);
     return OpenError::none;
 }

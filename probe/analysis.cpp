@@ -1,9 +1,8 @@
 #include "probe/analysis.hpp"
 
 #include "platform/path_split.hpp"
+#include "probe/number_text.hpp"
 #include "probe/operacje_divx.hpp"
-
-#include <cstdio>
 
 namespace vexlor::probe {
 
@@ -80,8 +79,9 @@ void analyse_snapshot(operacje_divx& probe, std::int64_t file_size, platform::Pa
                       SubtitleVerdict subtitles, FieldSink& fields, Report& report)
 {
     const std::int64_t megabytes = file_size / k_bytes_per_megabyte;
-    char size_text[32];
-    std::snprintf(size_text, sizeof size_text, "%lld mB", static_cast<long long>(megabytes));
+    std::string size_text;
+    append_decimal(size_text, megabytes);
+    size_text += " mB";
 
     std::string summary = "| ";
     fields.set_field(Field::name, path.name);
@@ -152,6 +152,15 @@ Outcome analyse_file(const std::string& path, platform::PathParts parts, FieldSi
     operacje_divx probe;
     platform::OpenError error = platform::OpenError::none;
     const std::int64_t file_size = probe.read_header_snapshot(path, error);
+    return analyse_read_file(path, probe, file_size, error, parts, fields, report, subtitles,
+                             details, read_past);
+}
+
+Outcome analyse_read_file(const std::string& path, operacje_divx& probe, std::int64_t file_size,
+                          platform::OpenError error, platform::PathParts parts, FieldSink& fields,
+                          Report& report, SubtitleLookup& subtitles, Details* details,
+                          bool read_past)
+{
     if (file_size < 0) {
         return error == platform::OpenError::none ? Outcome::unreadable : outcome_of(error);
     }

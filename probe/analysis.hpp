@@ -100,6 +100,13 @@ Outcome analyse_file(const std::string& path, platform::PathParts parts, FieldSi
                      Report& report, SubtitleLookup& subtitles, Details* details = nullptr,
                      bool read_past = false);
 
+// The same for a file at `path` whose start the caller has read into `probe` already:
+// `file_size` and `error` as read_header_snapshot gives them.
+Outcome analyse_read_file(const std::string& path, operacje_divx& probe, std::int64_t file_size,
+                          platform::OpenError error, platform::PathParts parts, FieldSink& fields,
+                          Report& report, SubtitleLookup& subtitles, Details* details = nullptr,
+                          bool read_past = false);
+
 // The base name the subtitle test looks for: the file name without its last four characters,
 // empty when the name is shorter.
 std::string_view base_name_of(std::string_view file_name);

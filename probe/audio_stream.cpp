@@ -1,10 +1,9 @@
 // The audio stream, read from the first "strf" chunk at or after offset 256 as a WAVEFORMATEX
 // record. In the usual two-stream header the video stream's own "strf" lies before 256, so the
 // first one found is the audio stream's.
+#include "probe/number_text.hpp"
 #include "probe/operacje_divx.hpp"
 #include "probe/tables.hpp"
-
-#include <cstdio>
 
 namespace vexlor::probe {
 
@@ -41,10 +40,10 @@ const std::string& operacje_divx::audio_format_text()
     const std::uint16_t tag = read_le16(header_buffer, base + k_format_tag_offset);
     const std::int32_t bytes_per_second =
         read_le32_signed(header_buffer, base + k_bytes_per_second_offset);
-    char suffix[64];
-    std::snprintf(suffix, sizeof suffix, ", %.0f kbit", kbit_per_second(bytes_per_second));
     result_text = audio_format_name(tag);
-    result_text += suffix;
+    result_text += ", ";
+    append_fixed(result_text, kbit_per_second(bytes_per_second), 0);
+    result_text += " kbit";
     return result_text;
 }
 
@@ -58,21 +57,19 @@ std::int32_t operacje_divx::audio_kbit() const
 
 const std::string& operacje_divx::audio_sampling_text()
 {
-    char text[32];
-    std::snprintf(
-        text, sizeof text, "%d Hz",
-        read_le32_signed(header_buffer, audio_chunk_base() + k_samples_per_second_offset));
-    result_text = text;
+    result_text.clear();
+    append_decimal(result_text, read_le32_signed(header_buffer,
+                                                 audio_chunk_base() + k_samples_per_second_offset));
+    result_text += " Hz";
     return result_text;
 }
 
 const std::string& operacje_divx::audio_channels_text()
 {
     const unsigned channels = header_buffer[audio_chunk_base() + k_channels_offset];
-    const char* format = channels == 1 ? "%u (mono)" : channels == 2 ? "%u (stereo)" : "%u ";
-    char text[32];
-    std::snprintf(text, sizeof text, format, channels);
-    result_text = text;
+    result_text.clear();
+    append_decimal(result_text, channels);
+    result_text += channels == 1 ? " (mono)" : channels == 2 ? " (stereo)" : " ";
     return result_text;
 }
 

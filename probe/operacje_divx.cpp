@@ -3,9 +3,9 @@
 #include "probe/operacje_divx.hpp"
 
 #include "probe/details.hpp"
+#include "probe/number_text.hpp"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace vexlor::probe {
 
@@ -24,10 +24,13 @@ constexpr std::size_t k_stream_length_after_vids = 32;
 // Each piece of the playing time has at least two digits; the day count has no upper limit.
 void append_time_piece(std::string& text, std::int64_t value, bool colon)
 {
-    char piece[32];
-    std::snprintf(piece, sizeof piece, "%s%lld%s", value < 10 ? "0" : "",
-                  static_cast<long long>(value), colon ? ":" : "");
-    text += piece;
+    if (value < 10) {
+        text += '0';
+    }
+    append_decimal(text, value);
+    if (colon) {
+        text += ':';
+    }
 }
 
 } // namespace
@@ -48,10 +51,10 @@ std::int64_t operacje_divx::read_header_snapshot(const std::string& path,
 
 const std::string& operacje_divx::frame_size_text()
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%dx%d", read_le32_signed(header_buffer, k_frame_width_offset),
-                  read_le32_signed(header_buffer, k_frame_height_offset));
-    result_text = text;
+    result_text.clear();
+    append_decimal(result_text, read_le32_signed(header_buffer, k_frame_width_offset));
+    result_text += 'x';
+    append_decimal(result_text, read_le32_signed(header_buffer, k_frame_height_offset));
     return result_text;
 }
 
@@ -93,9 +96,8 @@ const std::string& operacje_divx::fps_text()
         result_text = "error";
         return result_text;
     }
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(fps));
-    result_text = text;
+    result_text.clear();
+    append_fixed(result_text, static_cast<double>(fps), 2);
     return result_text;
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and prints their figures: what one file's analysis costs, then
-# vexlor-cli on a corpus of 10,000 files against the floor of only reading their headers.
+# vexlor-cli on whole collections, warm, cold and on a slow share, against the floor of only
+# reading their headers.
 # Options after the script's name go to bench/batch_bench.py (see its --help).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,4 +11,4 @@ cmake --preset bench >/dev/null
 cmake --build --preset bench -j "$(nproc)"
 build/bench/bench/vexlor_analysis_bench
 python3 bench/batch_bench.py --cli build/bench/cli/vexlor-cli \
-    --floor build/bench/bench/vexlor-floor "$@"
+    --floor build/bench/bench/vexlor-floor --slowfs build/bench/tests/support/vexlor-slowfs "$@"

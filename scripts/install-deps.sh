@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     cmake g++ make pkg-config python3
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev liburing-dev libfuse3-dev fuse3
     qt6-base-dev qt6-gtk-platformtheme
     fonts-liberation2 fonts-dejavu-core
     xvfb xauth xfonts-base openbox xdotool x11-utils imagemagick desktop-file-utils

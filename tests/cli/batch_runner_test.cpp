@@ -20,6 +20,7 @@ using vexlor::cli::BatchItem;
 using vexlor::cli::BatchRunner;
 using vexlor::cli::BatchSource;
 using vexlor::cli::FileResult;
+using vexlor::platform::ReadMethod;
 using vexlor::probe::Field;
 using vexlor::probe::Outcome;
 using vexlor::test::SampleAvi;
@@ -48,14 +49,37 @@ std::string render_path_and_time(const FileResult& result)
     return result.path + '\n' + result.field(Field::time);
 }
 
-std::vector<Seen> run(unsigned jobs, const std::vector<BatchItem>& items)
+// Formatting threads, files in flight over all of them, and how they are read.
+struct Setting {
+    unsigned jobs;
+    std::size_t in_flight;
+    ReadMethod method;
+};
+
+std::string setting_name(const Setting& setting)
+{
+    return std::to_string(setting.jobs) + "Jobs" + std::to_string(setting.in_flight) + "InFlight" +
+           (setting.method == ReadMethod::plain ? "Plain" : "Automatic");
+}
+
+// One file at a time as before; many in flight on one thread and on several, unevenly shared.
+const Setting k_settings[] = {
+    {1, 1, ReadMethod::plain},      {1, 64, ReadMethod::automatic}, {1, 64, ReadMethod::plain},
+    {2, 64, ReadMethod::automatic}, {2, 64, ReadMethod::plain},     {3, 7, ReadMethod::automatic},
+    {8, 5, ReadMethod::plain},      {8, 64, ReadMethod::automatic},
+};
+
+std::vector<Seen> run(Setting setting, const std::vector<BatchItem>& items)
 {
     std::vector<Seen> seen;
-    BatchRunner runner(jobs, render_path_and_time, [&](vexlor::cli::RenderedResult&& result) {
-        const auto newline = result.text.find('\n');
-        seen.push_back({result.text.substr(0, newline), result.outcome,
-                        result.text.substr(newline + 1)});
-    });
+    BatchRunner runner(
+        setting.jobs, render_path_and_time,
+        [&](vexlor::cli::RenderedResult&& result) {
+            const auto newline = result.text.find('\n');
+            seen.push_back({result.text.substr(0, newline), result.outcome,
+                            result.text.substr(newline + 1)});
+        },
+        {setting.in_flight, setting.method});
     for (const BatchItem& item : items) {
         runner.submit(item);
     }
@@ -141,7 +165,7 @@ TEST(FolderListingCache, ListsAFolderOnceWhileItIsInUse)
     EXPECT_EQ(cache.text_files(tree.path("one/"))->size(), 2U);
 }
 
-class BatchRunnerJobs : public ::testing::TestWithParam<unsigned> {};
+class BatchRunnerJobs : public ::testing::TestWithParam<Setting> {};
 
 TEST_P(BatchRunnerJobs, DeliversEveryResultInSubmissionOrder)
 {
@@ -198,10 +222,13 @@ TEST_P(BatchRunnerJobs, DeliversOnTheCallersThreadWhileStillSubmitting)
     std::size_t delivered = 0;
     std::size_t most_outstanding = 0;
     bool other_thread = false;
-    BatchRunner runner(GetParam(), render_path_and_time, [&](vexlor::cli::RenderedResult&&) {
-        ++delivered;
-        other_thread = other_thread || std::this_thread::get_id() != caller;
-    });
+    BatchRunner runner(
+        GetParam().jobs, render_path_and_time,
+        [&](vexlor::cli::RenderedResult&&) {
+            ++delivered;
+            other_thread = other_thread || std::this_thread::get_id() != caller;
+        },
+        {GetParam().in_flight, GetParam().method});
     for (std::size_t i = 0; i < k_items; ++i) {
         runner.submit(file_item("/nonexistent/vexlor/" + std::to_string(i) + ".avi"));
         ++submitted;
@@ -213,11 +240,6 @@ TEST_P(BatchRunnerJobs, DeliversOnTheCallersThreadWhileStillSubmitting)
     // Results stream out; the collection is never held whole.
     EXPECT_LT(most_outstanding, k_items / 10);
 }
-
-INSTANTIATE_TEST_SUITE_P(Jobs, BatchRunnerJobs, ::testing::Values(1U, 2U, 8U),
-                         [](const auto& param_info) {
-                             return std::to_string(param_info.param) + "Jobs";
-                         });
 
 TEST(OpenGate, LoneTurnWaitsForTurnsUnderWayAndHoldsBackNewOnes)
 {
@@ -244,7 +266,7 @@ TEST(OpenGate, LoneTurnWaitsForTurnsUnderWayAndHoldsBackNewOnes)
     lone.join();
 }
 
-TEST(BatchRunner, SameFileAtOnceOnSeveralThreadsIsNotInUse)
+TEST_P(BatchRunnerJobs, SameFileAtOnceIsNotInUse)
 {
     const TempDir tree;
     tree.write("films/a.avi");
@@ -256,12 +278,12 @@ TEST(BatchRunner, SameFileAtOnceOnSeveralThreadsIsNotInUse)
             items.push_back(file_item(tree.path(name)));
         }
     }
-    for (const Seen& result : run(8, items)) {
+    for (const Seen& result : run(GetParam(), items)) {
         ASSERT_EQ(result.outcome, Outcome::accepted) << result.path;
     }
 }
 
-TEST(BatchRunner, FileHeldOpenElsewhereIsStillInUse)
+TEST_P(BatchRunnerJobs, FileHeldOpenElsewhereIsStillInUse)
 {
     const TempDir tree;
     tree.write("held.avi");
@@ -273,7 +295,7 @@ TEST(BatchRunner, FileHeldOpenElsewhereIsStillInUse)
         items.push_back(file_item(tree.path("held.avi")));
         items.push_back(file_item(tree.path("free.avi")));
     }
-    const std::vector<Seen> results = run(4, items);
+    const std::vector<Seen> results = run(GetParam(), items);
     ::close(held);
     for (const Seen& result : results) {
         SCOPED_TRACE(result.path);
@@ -281,5 +303,8 @@ TEST(BatchRunner, FileHeldOpenElsewhereIsStillInUse)
                                                                      : Outcome::accepted);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Settings, BatchRunnerJobs, ::testing::ValuesIn(k_settings),
+                         [](const auto& param_info) { return setting_name(param_info.param); });
 
 } // namespace

@@ -272,9 +272,12 @@ class DeepReadsTest(unittest.TestCase):
 
     def traced(self, *options):
         log = os.path.join(self.dir, "trace")
+        # Plain calls, so that every open and read of the video is a system call strace sees;
+        # batched reads give the same bytes through the kernel's ring.
         traced = subprocess.run(["strace", "-qq", "-e", "trace=openat,pread64,close", "-o", log,
                                  CLI, "--json", "-j", "1", *options, self.video],
-                                capture_output=True, timeout=120)
+                                capture_output=True, timeout=120,
+                                env=dict(os.environ, VEXLOR_PLAIN_READS="1"))
         if traced.returncode != 0 or not os.path.exists(log):
             self.skipTest("strace cannot trace here")
         with open(log, encoding="utf-8", errors="replace") as lines:

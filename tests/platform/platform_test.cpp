@@ -168,6 +168,41 @@ TEST(OpenUnshared, OurOwnClosedOpenDoesNotCount)
     }
 }
 
+TEST(OpenUnshared, AnotherProgramOpeningTheFileMeanwhileWaitsAndEndsNothing)
+{
+    // The lease stays until the file is closed: another program's open breaks it, which the
+    // kernel announces with a signal whose default action would end the holder.
+    const TempDir dir;
+    const std::string path = (dir / "held.avi").string();
+    std::ofstream(path) << "data";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        ::close(ready[0]);
+        UnsharedFile file;
+        if (open_unshared(path, file) != OpenError::none) {
+            ::_exit(1);
+        }
+        (void)::write(ready[1], "x", 1);
+        ::usleep(200'000);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    EXPECT_GE(fd, 0);
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    int status = 0;
+    ::waitpid(holder, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << "the holder ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+}
+
 TEST(OpenUnshared, PermissionDenied)
 {
     const TempDir dir;

@@ -1,0 +1,35 @@
+// One file's start with plain POSIX calls, as open_unshared and read_start make them.
+#include "header_reader_internal.hpp"
+
+#include "posix_internal.hpp"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vexlor::platform::detail {
+
+HeaderRead read_header(const char* path, std::span<std::uint8_t> buffer,
+                       std::int64_t skip_read_size)
+{
+    HeaderRead read;
+    const int fd = ::open(path, posix::k_open_flags);
+    if (fd < 0) {
+        read.error = posix::error_from_errno(errno);
+        return read;
+    }
+    std::int64_t size = -1;
+    read.error = posix::vet_opened_file(fd, size);
+    if (read.error == OpenError::none) {
+        read.size = size;
+        if (size > skip_read_size) {
+            // Only the start is wanted: read-ahead would fetch many times more from a cold disk.
+            (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+            read.bytes = posix::read_start(fd, size, buffer.data(), buffer.size());
+        }
+    }
+    ::close(fd);
+    return read;
+}
+
+} // namespace vexlor::platform::detail

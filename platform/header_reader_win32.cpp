@@ -1,0 +1,24 @@
+// One file's start with plain Windows calls: the same open with no sharing and read that a
+// single file gets.
+#include "header_reader_internal.hpp"
+
+#include "platform/file_routines.hpp"
+
+namespace vexlor::platform::detail {
+
+HeaderRead read_header(const char* path, std::span<std::uint8_t> buffer,
+                       std::int64_t skip_read_size)
+{
+    HeaderRead read;
+    UnsharedFile file;
+    read.error = open_unshared(path, file);
+    if (read.error == OpenError::none) {
+        read.size = file.size();
+        if (read.size > skip_read_size) {
+            read.bytes = file.read_start(buffer.data(), buffer.size());
+        }
+    }
+    return read;
+}
+
+} // namespace vexlor::platform::detail

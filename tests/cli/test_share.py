@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""vexlor-cli on a share that makes every open and read wait, through the tests' own FUSE file
+system, and on local folders: many files in flight, through io_uring and through plain calls,
+give the same report, in the same order with the same exit status, as one file at a time; a
+file that another program holds is refused on every path; files whose opens fail are refused
+and the rest of the report stands.
+
+Usage: test_share.py PATH-TO-VEXLOR-CLI PATH-TO-VEXLOR-SLOWFS [unittest options]
+(an empty PATH-TO-VEXLOR-SLOWFS skips the tests on the share)
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+import avi_files  # noqa: E402
+import slow_share  # noqa: E402
+
+CLI = None
+SLOWFS = None
+
+# One file at a time; many in flight on one thread and on several; plain calls alike.
+SETTINGS = [
+    ("-j 1, plain calls", ["-j", "1"], True),
+    ("-j 1", ["-j", "1"], False),
+    ("default -j", [], False),
+    ("-j 3", ["-j", "3"], False),
+    ("-j 3, plain calls", ["-j", "3"], True),
+    ("-j 70, one file a thread", ["-j", "70"], False),
+]
+
+
+def run_cli(args, plain=False, **kwargs):
+    env = dict(os.environ)
+    env.pop("VEXLOR_PLAIN_READS", None)
+    if plain:
+        env["VEXLOR_PLAIN_READS"] = "1"
+    return subprocess.run([CLI, *args], capture_output=True, timeout=120, env=env,
+                          stdin=subprocess.DEVNULL, **kwargs)
+
+
+def json_objects(stdout):
+    return [json.loads(line) for line in stdout.decode("utf-8").splitlines()]
+
+
+def build_tree(root):
+    """Videos in a few folders, a subtitle beside some, files too small and not videos at all,
+    and names that the share's failures pick out: "bad-open" and "bad-read"."""
+    for folder in range(3):
+        for i in range(40):
+            avi_files.write_avi(os.path.join(root, f"d{folder}", f"v{i:02}.avi"),
+                                frames=1000 + 10 * folder + i, junk=b"VirtualDub")
+    with open(os.path.join(root, "d1", "v07.txt"), "w") as subtitle:
+        subtitle.write("1\n")
+    avi_files.write_avi(os.path.join(root, "d0", "small.avi"), 4096)
+    avi_files.write_avi(os.path.join(root, "d2", "bad-open-1.avi"), frames=5)
+    avi_files.write_avi(os.path.join(root, "d2", "bad-open-2.avi"), frames=6)
+    avi_files.write_avi(os.path.join(root, "d2", "bad-read.avi"), frames=7)
+    avi_files.write_avi(os.path.join(root, "d2", "zeros.avi"), data=bytes(12489))
+    os.link(os.path.join(root, "d0", "v03.avi"), os.path.join(root, "d2", "hard.avi"))
+
+
+class SettingsTest(unittest.TestCase):
+    """On a local folder: every setting gives the same bytes, and a held file is in use."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="vexlor-share-")
+        build_tree(self.dir)
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def test_every_setting_gives_the_same_output(self):
+        one = os.path.join(self.dir, "d0", "v03.avi")
+        arguments = [self.dir, one, one, os.path.join(self.dir, "missing.avi")]
+        for form in ["--json", "--summary"]:
+            reference = run_cli([form, "-j", "1", *arguments], plain=True)
+            self.assertEqual(reference.returncode, 1)
+            self.assertEqual(len(reference.stdout.splitlines()), 129 if form == "--json" else 127)
+            for name, jobs, plain in SETTINGS:
+                with self.subTest(form=form, setting=name):
+                    result = run_cli([form, *jobs, *arguments], plain=plain)
+                    self.assertEqual(result.stdout, reference.stdout)
+                    self.assertEqual(result.stderr, reference.stderr)
+                    self.assertEqual(result.returncode, reference.returncode)
+
+    def test_a_file_another_program_holds_is_in_use_on_every_path(self):
+        held = os.path.join(self.dir, "d1", "v20.avi")
+        with open(held, "rb"):
+            for name, jobs, plain in SETTINGS:
+                with self.subTest(setting=name):
+                    result = run_cli(["--json", *jobs, self.dir], plain=plain)
+                    self.assertEqual(result.returncode, 1)
+                    refused = {o["path"]: o["error"] for o in json_objects(result.stdout)
+                               if not o["accepted"]}
+                    self.assertEqual(refused, {
+                        held: "in use by another program",
+                        os.path.join(self.dir, "d0", "small.avi"):
+                            "4096 bytes or less: too small for a video",
+                    })
+
+
+class ShareTest(unittest.TestCase):
+    """Through the share: one millisecond on every open and read, failing opens and reads."""
+
+    @classmethod
+    def setUpClass(cls):
+        reason = slow_share.unavailable(SLOWFS)
+        if reason:
+            raise unittest.SkipTest(f"no FUSE share: {reason}")
+        cls.dir = tempfile.mkdtemp(prefix="vexlor-share-")
+        cls.source = os.path.join(cls.dir, "source")
+        cls.mount = os.path.join(cls.dir, "share")
+        build_tree(cls.source)
+        cls.share = slow_share.SlowShare(SLOWFS, cls.source, cls.mount, "--delay-ms=1",
+                                         "--fail-open=bad-open", "--fail-read=bad-read")
+        try:
+            cls.share.__enter__()
+        except slow_share.MountError as error:
+            shutil.rmtree(cls.dir, ignore_errors=True)
+            raise unittest.SkipTest(f"no FUSE share: {error}")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.share.stop()
+        shutil.rmtree(cls.dir, ignore_errors=True)
+
+    def as_source(self, objects):
+        """The objects as if read from the source folder: the share's paths put back."""
+        text = json.dumps(objects).replace(self.mount, self.source)
+        return json.loads(text)
+
+    def test_every_setting_gives_the_same_output(self):
+        reference = run_cli(["--json", "-j", "1", self.mount], plain=True)
+        self.assertEqual(reference.returncode, 1)
+        for name, jobs, plain in SETTINGS:
+            with self.subTest(setting=name):
+                result = run_cli(["--json", *jobs, self.mount], plain=plain)
+                self.assertEqual(result.stdout, reference.stdout)
+                self.assertEqual(result.stderr, reference.stderr)
+                self.assertEqual(result.returncode, reference.returncode)
+
+    def test_failed_opens_are_refused_and_the_rest_is_reported(self):
+        for name, jobs, plain in SETTINGS[1:4]:
+            with self.subTest(setting=name):
+                shared = self.as_source(json_objects(
+                    run_cli(["--json", *jobs, self.mount], plain=plain).stdout))
+                local = json_objects(run_cli(["--json", self.source]).stdout)
+                self.assertEqual([o["path"] for o in shared], [o["path"] for o in local])
+                for seen, direct in zip(shared, local):
+                    name_of = os.path.basename(seen["path"])
+                    if name_of.startswith("bad-open"):
+                        self.assertEqual(seen, {"path": seen["path"], "accepted": False,
+                                                "error": "cannot be opened"})
+                    elif name_of == "bad-read.avi":
+                        # A failed read is not reported: the file is analysed from the bytes
+                        # that arrived, none, as a file of zeros of its size.
+                        zeros = next(o for o in local if o["path"].endswith("/zeros.avi"))
+                        for key in ["codec", "video_size", "time", "fps", "audio_codec",
+                                    "file_size", "converter"]:
+                            self.assertEqual(seen[key], zeros[key], key)
+                    else:
+                        self.assertEqual(seen, direct)
+
+    def test_a_file_another_program_holds_on_the_share_is_in_use(self):
+        held = os.path.join(self.mount, "d0", "v11.avi")
+        with open(held, "rb"):
+            for name, jobs, plain in SETTINGS[:3]:
+                with self.subTest(setting=name):
+                    result = run_cli(["--json", *jobs, os.path.join(self.mount, "d0")],
+                                     plain=plain)
+                    refused = {o["path"]: o["error"] for o in json_objects(result.stdout)
+                               if not o["accepted"]}
+                    self.assertEqual(refused[held], "in use by another program")
+
+
+if __name__ == "__main__":
+    CLI = sys.argv[1]
+    SLOWFS = sys.argv[2]
+    unittest.main(argv=[sys.argv[0], *sys.argv[3:]])

@@ -1,0 +1,213 @@
+// Many files in flight, through batched submission and through plain calls: each file gives what
+// open_unshared and read_start give it alone, whatever else is in flight beside it.
+#include "platform/file_routines.hpp"
+#include "platform/header_reader.hpp"
+#include "tests/support/holder_process.hpp"
+#include "tests/support/snapshot_builder.hpp"
+#include "tests/support/temp_dir.hpp"
+#include "tests/support/unix_socket.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using vexlor::platform::HeaderRead;
+using vexlor::platform::make_header_reader;
+using vexlor::platform::OpenError;
+using vexlor::platform::ReadMethod;
+using vexlor::test::HolderProcess;
+using vexlor::test::TempDir;
+
+constexpr std::size_t k_buffer_size = 12489;
+constexpr std::int64_t k_skip_read_size = 4096;
+
+using Buffer = std::array<std::uint8_t, k_buffer_size>;
+
+// What reading one file alone, the plain way, gives.
+struct Expected {
+    OpenError error = OpenError::none;
+    std::int64_t size = -1;
+    std::vector<std::uint8_t> start;
+};
+
+Expected read_alone(const std::string& path)
+{
+    Expected expected;
+    vexlor::platform::UnsharedFile file;
+    expected.error = vexlor::platform::open_unshared(path, file);
+    if (expected.error == OpenError::none) {
+        expected.size = file.size();
+        if (file.size() > k_skip_read_size) {
+            Buffer buffer{};
+            expected.start.assign(buffer.begin(),
+                                  buffer.begin() + static_cast<std::ptrdiff_t>(
+                                                       file.read_start(buffer.data(), buffer.size())));
+        }
+    }
+    return expected;
+}
+
+// Reads every path through `reader`, keeping it full; the results by path. Two paths of one
+// file in flight at once would see each other as another user: the caller's business.
+std::map<std::string, std::vector<Expected>>
+read_all(vexlor::platform::HeaderReader& reader, const std::vector<std::string>& order)
+{
+    std::vector<Buffer> buffers(order.size());
+    std::vector<HeaderRead> done;
+    std::size_t next = 0;
+    while (next < order.size() || reader.in_flight() > 0) {
+        while (next < order.size() && reader.in_flight() < reader.depth()) {
+            reader.start(order[next].c_str(), buffers[next], next);
+            ++next;
+        }
+        reader.collect(done);
+    }
+    std::map<std::string, std::vector<Expected>> results;
+    EXPECT_EQ(done.size(), order.size());
+    for (const HeaderRead& read : done) {
+        Expected got;
+        got.error = read.error;
+        got.size = read.size;
+        const Buffer& buffer = buffers[read.tag];
+        got.start.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(read.bytes));
+        results[order[read.tag]].push_back(got);
+    }
+    return results;
+}
+
+struct Setting {
+    ReadMethod method;
+    std::size_t depth;
+};
+
+class HeaderReaderTest : public ::testing::TestWithParam<Setting> {
+protected:
+    std::unique_ptr<vexlor::platform::HeaderReader> reader() const
+    {
+        return make_header_reader(GetParam().depth, GetParam().method, k_skip_read_size);
+    }
+};
+
+TEST_P(HeaderReaderTest, EachFileAsOpenUnsharedAndReadStartGiveIt)
+{
+    const TempDir dir;
+    vexlor::test::SnapshotBuilder{}.standard_avi().write_file(dir / "big.avi", 5ULL << 30);
+    vexlor::test::SnapshotBuilder{}.tag(0, "RIFF").tag(9000, "tail").write_file(dir / "short.avi",
+                                                                              9004);
+    vexlor::test::SnapshotBuilder{}.tag(0, "RIFF").write_file(dir / "small.avi", 4096);
+    dir.touch("empty.avi");
+    dir.touch("folder/");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const vexlor::test::UnixSocket socket(dir.path("socket"));
+    ASSERT_TRUE(socket.listening());
+    std::filesystem::create_symlink(dir / "nowhere", dir / "dangling");
+    std::filesystem::create_symlink(dir / "loop", dir / "loop");
+
+    const std::vector<std::string> paths = {
+        dir.path("big.avi"),     dir.path("short.avi"),   dir.path("small.avi"),
+        dir.path("empty.avi"),   dir.path("folder"),      dir.path("fifo"),
+        dir.path("socket"),      "/dev/zero",             dir.path("dangling"),
+        dir.path("loop"),        dir.path("missing.avi"), dir.path("missing/below.avi"),
+        std::string(5000, 'x'),
+    };
+    const auto results = read_all(*reader(), paths);
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path.substr(0, 200));
+        const Expected expected = read_alone(path);
+        ASSERT_EQ(results.at(path).size(), 1U);
+        const Expected& got = results.at(path)[0];
+        EXPECT_EQ(got.error, expected.error);
+        EXPECT_EQ(got.size, expected.size);
+        EXPECT_EQ(got.start, expected.start);
+    }
+    EXPECT_EQ(results.at(dir.path("big.avi"))[0].size, 5LL << 30);
+    EXPECT_EQ(results.at(dir.path("short.avi"))[0].start.size(), 9004U);
+    EXPECT_TRUE(results.at(dir.path("small.avi"))[0].start.empty()) << "read below the limit";
+}
+
+TEST_P(HeaderReaderTest, RefusesAFileAnotherProcessHasOpen)
+{
+    const TempDir dir;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 10; ++i) {
+        paths.push_back(dir.path("free" + std::to_string(i) + ".avi"));
+        vexlor::test::SnapshotBuilder{}.tag(0, "RIFF").write_file(paths.back(), 9000);
+    }
+    const std::string busy = paths[4];
+    for (const int flags : {O_RDONLY, O_WRONLY}) {
+        SCOPED_TRACE(flags);
+        {
+            const HolderProcess holder(busy, flags);
+            ASSERT_TRUE(holder.holds());
+            const auto results = read_all(*reader(), paths);
+            for (const std::string& path : paths) {
+                EXPECT_EQ(results.at(path)[0].error,
+                          path == busy ? OpenError::in_use : OpenError::none)
+                    << path;
+            }
+        }
+        EXPECT_EQ(read_all(*reader(), {busy}).at(busy)[0].error, OpenError::none);
+    }
+}
+
+TEST_P(HeaderReaderTest, PermissionDenied)
+{
+    const TempDir dir;
+    const std::string path = (dir / "secret.avi").string();
+    vexlor::test::SnapshotBuilder{}.tag(0, "RIFF").write_file(path, 9000);
+    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Root reads everything; an ordinary user, in a child, so the tests after keep root.
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(90);
+        }
+        const auto reader = make_header_reader(GetParam().depth, GetParam().method);
+        Buffer buffer{};
+        std::vector<HeaderRead> done;
+        reader->start(path.c_str(), buffer, 0);
+        reader->collect(done);
+        ::_exit(done.size() == 1 ? static_cast<int>(done[0].error) : 91);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(OpenError::permission));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, HeaderReaderTest,
+    ::testing::Values(Setting{ReadMethod::automatic, 64}, Setting{ReadMethod::automatic, 3},
+                      Setting{ReadMethod::plain, 64}, Setting{ReadMethod::plain, 3},
+                      Setting{ReadMethod::plain, 1}),
+    [](const auto& param_info) {
+        return std::string(param_info.param.method == ReadMethod::plain ? "Plain" : "Automatic") +
+               std::to_string(param_info.param.depth);
+    });
+
+TEST(HeaderReader, BatchedWhereTheKernelOffersIt)
+{
+    const auto automatic = make_header_reader(8, ReadMethod::automatic);
+    if (!automatic->batched()) {
+        GTEST_SKIP() << "the kernel refuses io_uring here (or the build has no liburing): only "
+                        "plain reads are tested";
+    }
+    EXPECT_FALSE(make_header_reader(8, ReadMethod::plain)->batched());
+    // One file at a time gains nothing from batches.
+    EXPECT_FALSE(make_header_reader(1, ReadMethod::automatic)->batched());
+}
+
+} // namespace
