@@ -209,7 +209,12 @@ private:
         case Step::open:
             opened(index, result);
             break;
-        case Step::advice: // only advice: its failure changes nothing
+        case Step::advice:
+            // Only advice: its failure changes nothing. Where a success posts no completion,
+            // a failure's completion was not counted either.
+            if (m_skip_advice_completion) {
+                return;
+            }
             break;
         case Step::read:
             slot.read.bytes = result > 0 ? static_cast<std::size_t>(result) : 0;
