@@ -24,39 +24,10 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "support"))
 import avi_files  # noqa: E402
 
-FILES_PER_FOLDER = 100
-LARGE_SIZES_GIB = [3, 5, 8, 17]
+sys.path.insert(0, os.path.dirname(__file__))
+# The same corpus as the main benchmark, so the figures compare.
+from batch_bench import LARGE_SIZES_GIB, build_collection  # noqa: E402
 
-
-def avi_bytes(frames):
-    """A 9000-byte DivX header: 25 frames a second, 640x272 DIV3, MPEG layer 3 audio and a JUNK
-    chunk with the writing program's name."""
-    return avi_files.avi_bytes(frames=frames, junk=b"VirtualDub build 1.4.13", size=9000)
-
-
-def build_collection(root, files, large=False):
-    """Writes `files` small videos into folders of a hundred, a subtitle beside some of them;
-    returns every video's path in the order the walk reports them."""
-    paths = []
-    folders = (files + FILES_PER_FOLDER - 1) // FILES_PER_FOLDER
-    width = len(str(folders))
-    for f in range(folders):
-        folder = os.path.join(root, f"f{f:0{width}}")
-        os.makedirs(folder)
-        if f % 3 == 0:
-            with open(os.path.join(folder, "v000.txt"), "w") as subtitle:
-                subtitle.write("1\n00:00:01,000 --> 00:00:02,000\nHello\n")
-        for i in range(min(FILES_PER_FOLDER, files - f * FILES_PER_FOLDER)):
-            paths.append(avi_files.write_avi(os.path.join(folder, f"v{i:03}.avi"),
-                                             data=avi_bytes(1000 + i)))
-    if large:
-        folder = os.path.join(root, "large")
-        os.makedirs(folder)
-        for gib in LARGE_SIZES_GIB:
-            # Sparse: only the header takes room on disk.
-            paths.append(avi_files.write_avi(os.path.join(folder, f"{gib:02}gib.avi"), gib << 30,
-                                             avi_bytes(25 * 3600 * gib)))
-    return sorted(paths)
 
 
 def build_deep_collection(root, files):
