@@ -264,7 +264,7 @@ TEST(Details, StreamHeaderCutByTheSnapshot)
 // then the picture.
 std::string mpeg4_frame(const std::vector<std::string>& labels)
 {
-    std::string frame("\0\0\1\xB0\x01\0\0\1\xB5\x09\0\0\1\x00\0\0\1\x20\x08\xC8\x88", 23);
+    std::string frame("\0\0\1\xB0\x01\0\0\1\xB5\x09\0\0\1\x00\0\0\1\x20\x08\xC8\x88", 21);
     for (const std::string& label : labels) {
         frame += std::string("\0\0\1\xB2", 4) + label;
     }
