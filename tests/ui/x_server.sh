@@ -11,14 +11,7 @@ cleanup() {
     for pid in "${app_pids[@]}"; do
         kill "$pid" 2>/dev/null || true
     done
-    if [ -n "$wm_pid" ]; then
-        kill "$wm_pid" 2>/dev/null || true
-        wait "$wm_pid" 2>/dev/null || true
-    fi
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    stop_x_server
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -28,32 +21,54 @@ fail() {
     exit 1
 }
 
-# Starts Xvfb on a display number it picks itself, so tests run side by side never collide, and
-# the window manager on it.
+# Starts Xvfb on a display number it picks itself, and the window manager on it. Servers started
+# side by side at the same moment can still lose their display to each other, so a start that
+# fails is given up and made again, up to three times, before the test fails.
 start_x_server() {
     command -v Xvfb >/dev/null || fail "Xvfb is not installed (scripts/install-deps.sh)"
+    command -v openbox >/dev/null || fail "openbox is not installed (scripts/install-deps.sh)"
+    local attempt
+    for attempt in 1 2 3; do
+        try_x_server && return 0
+        echo "starting the X server, attempt $attempt: $why" >&2
+        stop_x_server
+    done
+    fail "no X server with a window manager after three attempts: $why"
+}
+
+why=""
+
+# One start of Xvfb and openbox; sets `why` when it fails.
+try_x_server() {
+    : >"$work/display"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
         >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     local i
     for i in $(seq 100); do
         [ -s "$work/display" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
         sleep 0.1
     done
-    [ -s "$work/display" ] || fail "Xvfb gave no display within 10 s: $(cat "$work/xvfb.log")"
+    if [ ! -s "$work/display" ]; then
+        why="Xvfb gave no display: $(cat "$work/xvfb.log")"
+        return 1
+    fi
     export DISPLAY=":$(head -n 1 "$work/display")"
     for i in $(seq 100); do
         xdpyinfo >/dev/null 2>&1 && break
         sleep 0.1
     done
-    xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY did not answer within 10 s"
-    start_window_manager
+    if ! xdpyinfo >/dev/null 2>&1; then
+        why="Xvfb on $DISPLAY did not answer within 10 s: $(cat "$work/xvfb.log")"
+        return 1
+    fi
+    try_window_manager
 }
 
 # Starts openbox with a home of its own, so that it leaves nothing behind, and waits until it
-# manages the screen.
-start_window_manager() {
-    command -v openbox >/dev/null || fail "openbox is not installed (scripts/install-deps.sh)"
+# manages the screen or ends.
+try_window_manager() {
     mkdir -p "$work/wm-home"
     HOME="$work/wm-home" XDG_CONFIG_HOME="$work/wm-home/.config" \
         XDG_CACHE_HOME="$work/wm-home/.cache" XDG_DATA_HOME="$work/wm-home/.local/share" \
@@ -62,9 +77,24 @@ start_window_manager() {
     local i
     for i in $(seq 100); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$wm_pid" 2>/dev/null || break
         sleep 0.1
     done
-    fail "openbox did not manage the screen within 10 s: $(cat "$work/openbox.log")"
+    why="openbox did not manage $DISPLAY: $(cat "$work/openbox.log")"
+    kill -0 "$xvfb_pid" 2>/dev/null || why="$why; Xvfb had ended: $(cat "$work/xvfb.log")"
+    return 1
+}
+
+stop_x_server() {
+    local pid
+    for pid in "$wm_pid" "$xvfb_pid"; do
+        if [ -n "$pid" ]; then
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+        fi
+    done
+    wm_pid=""
+    xvfb_pid=""
 }
 
 # Prints the id of the first visible window whose name matches the regular expression.
