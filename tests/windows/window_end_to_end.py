@@ -13,6 +13,7 @@ uninstall leaves no file and no key behind.
 """
 
 import argparse
+import glob
 import json
 import os
 import shutil
@@ -266,6 +267,22 @@ def user_files():
     return found
 
 
+def uninstaller_copies():
+    """The folders the uninstaller copies itself into, in every user's Temp."""
+    users = os.path.join(os.environ["WINEPREFIX"], "drive_c", "users")
+    return set(glob.glob(os.path.join(users, "*", "Temp", "~nsu*.tmp")))
+
+
+def forget_the_uninstallers_copy(before):
+    """The uninstaller's copy of itself is left for Windows to delete at its next start, which
+    Wine does when it next starts in the prefix: during whichever test comes next, which would
+    see files vanish that it never touched. A restart now deletes the copy; the folder it was
+    in, which the restart finds not yet empty, goes too."""
+    wine("wineboot", "-r")
+    for folder in uninstaller_copies() - before:
+        shutil.rmtree(folder)
+
+
 @unittest.skipUnless(os.environ.get("WINEPREFIX"), "needs the test prefix")
 class InstallerEndToEnd(unittest.TestCase):
     USER_CLASSES = r"HKCU\Software\Classes"
@@ -280,6 +297,7 @@ class InstallerEndToEnd(unittest.TestCase):
         before = {key: entries_below(key) for key in [self.USER_CLASSES, self.SYSTEM_CLASSES]}
         defaults = {ext: default_value(rf"HKCR\{ext}") for ext in [".avi", ".divx"]}
         files_before = user_files()
+        temp_before = uninstaller_copies()
 
         wine(ARGS.installer, "/S")
         install = wine("cmd", "/c", "echo", "%LOCALAPPDATA%\\Programs\\Vexlor").stdout
@@ -332,6 +350,7 @@ class InstallerEndToEnd(unittest.TestCase):
             time.sleep(0.5)
         self.assertEqual(sorted(user_files() ^ files_before), [])
         self.assertIsNone(registry(self.UNINSTALL))
+        forget_the_uninstallers_copy(temp_before)
         for key, entries in before.items():
             self.assertEqual(sorted(entries_below(key) ^ entries), [], key)
 
