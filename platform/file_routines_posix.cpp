@@ -136,22 +136,6 @@ std::size_t read_start(int fd, std::int64_t file_size, std::uint8_t* buffer, std
 
 } // namespace posix
 
-UnsharedFile::UnsharedFile(UnsharedFile&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_size(std::exchange(other.m_size, -1))
-{}
-
-UnsharedFile& UnsharedFile::operator=(UnsharedFile&& other) noexcept
-{
-    if (this != &other) {
-        close();
-        m_fd = std::exchange(other.m_fd, -1);
-        m_size = std::exchange(other.m_size, -1);
-    }
-    return *this;
-}
-
-UnsharedFile::~UnsharedFile() { close(); }
-
 void UnsharedFile::close()
 {
     if (m_fd >= 0) {

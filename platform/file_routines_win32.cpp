@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 
 namespace vexlor::platform {
 
@@ -91,22 +90,6 @@ OpenError open_refusal(const std::wstring& path, std::string_view given, DWORD e
 }
 
 } // namespace
-
-UnsharedFile::UnsharedFile(UnsharedFile&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_size(std::exchange(other.m_size, -1))
-{}
-
-UnsharedFile& UnsharedFile::operator=(UnsharedFile&& other) noexcept
-{
-    if (this != &other) {
-        close();
-        m_fd = std::exchange(other.m_fd, -1);
-        m_size = std::exchange(other.m_size, -1);
-    }
-    return *this;
-}
-
-UnsharedFile::~UnsharedFile() { close(); }
 
 void UnsharedFile::close()
 {

@@ -60,7 +60,12 @@ private:
 
     // Reads the folder at `path` onto the stack. False, with `found` describing the refusal,
     // when it cannot be read; true, pushing nothing, when it is already being walked.
+    // Each system's own: its folder listing and its way of knowing one folder from another.
     bool enter(const std::string& path, FoundFile& found);
+    // Whether the folder so identified is on the stack already.
+    bool being_walked(std::uint64_t device, std::uint64_t inode) const;
+    // Puts the folder's entries in byte order of their names and the folder on the stack.
+    void push(Frame frame);
 
     std::string m_root;
     bool m_root_pending = true;

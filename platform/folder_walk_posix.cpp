@@ -3,7 +3,6 @@
 #include "posix_internal.hpp"
 #include "text_files.hpp"
 
-#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -14,38 +13,6 @@ bool is_folder(const std::string& path)
 {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-FolderWalk::FolderWalk(std::string root) : m_root(std::move(root)) {}
-
-bool FolderWalk::next(FoundFile& found)
-{
-    if (m_root_pending) {
-        m_root_pending = false;
-        if (!enter(m_root, found)) {
-            return true;
-        }
-    }
-    while (!m_stack.empty()) {
-        Frame& top = m_stack.back();
-        if (top.next == top.entries.size()) {
-            m_stack.pop_back();
-            continue;
-        }
-        const Entry& entry = top.entries[top.next++];
-        std::string path = top.prefix + entry.name;
-        if (entry.is_folder) {
-            if (!enter(path, found)) {
-                return true;
-            }
-            continue;
-        }
-        found.path = std::move(path);
-        found.text_files = top.text_files;
-        found.folder_error = OpenError::none;
-        return true;
-    }
-    return false;
 }
 
 bool FolderWalk::enter(const std::string& path, FoundFile& found)
@@ -70,11 +37,9 @@ bool FolderWalk::enter(const std::string& path, FoundFile& found)
     }
     const auto device = static_cast<std::uint64_t>(info.st_dev);
     const auto inode = static_cast<std::uint64_t>(info.st_ino);
-    for (const Frame& ancestor : m_stack) {
-        if (ancestor.device == device && ancestor.inode == inode) {
-            ::closedir(dir);
-            return true;
-        }
+    if (being_walked(device, inode)) {
+        ::closedir(dir);
+        return true;
     }
 
     Frame frame;
@@ -112,10 +77,8 @@ bool FolderWalk::enter(const std::string& path, FoundFile& found)
         return refuse(read_error);
     }
 
-    std::sort(frame.entries.begin(), frame.entries.end(),
-              [](const Entry& a, const Entry& b) { return a.name < b.name; });
     frame.text_files = std::move(text_files);
-    m_stack.push_back(std::move(frame));
+    push(std::move(frame));
     return true;
 }
 

@@ -6,7 +6,6 @@
 #include "text_files.hpp"
 #include "win32_internal.hpp"
 
-#include <algorithm>
 
 namespace vexlor::platform {
 
@@ -27,38 +26,6 @@ bool is_folder(const std::string& path)
         return win32::link_target(system_path(path)) == win32::LinkTarget::folder;
     }
     return true;
-}
-
-FolderWalk::FolderWalk(std::string root) : m_root(std::move(root)) {}
-
-bool FolderWalk::next(FoundFile& found)
-{
-    if (m_root_pending) {
-        m_root_pending = false;
-        if (!enter(m_root, found)) {
-            return true;
-        }
-    }
-    while (!m_stack.empty()) {
-        Frame& top = m_stack.back();
-        if (top.next == top.entries.size()) {
-            m_stack.pop_back();
-            continue;
-        }
-        const Entry& entry = top.entries[top.next++];
-        std::string path = top.prefix + entry.name;
-        if (entry.is_folder) {
-            if (!enter(path, found)) {
-                return true;
-            }
-            continue;
-        }
-        found.path = std::move(path);
-        found.text_files = top.text_files;
-        found.folder_error = OpenError::none;
-        return true;
-    }
-    return false;
 }
 
 bool FolderWalk::enter(const std::string& path, FoundFile& found)
@@ -84,10 +51,8 @@ bool FolderWalk::enter(const std::string& path, FoundFile& found)
     }
     const std::uint64_t volume = info.dwVolumeSerialNumber;
     const std::uint64_t index = std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
-    for (const Frame& ancestor : m_stack) {
-        if (ancestor.device == volume && ancestor.inode == index) {
-            return true;
-        }
+    if (being_walked(volume, index)) {
+        return true;
     }
 
     Frame frame;
@@ -110,10 +75,8 @@ bool FolderWalk::enter(const std::string& path, FoundFile& found)
         return refuse(error);
     }
 
-    std::sort(frame.entries.begin(), frame.entries.end(),
-              [](const Entry& a, const Entry& b) { return a.name < b.name; });
     frame.text_files = std::move(text_files);
-    m_stack.push_back(std::move(frame));
+    push(std::move(frame));
     return true;
 }
 
