@@ -8,25 +8,24 @@ first 12489 bytes, ask the size, close; one file after another), `vexlor-cli --j
 second vexlor-cli given with --baseline (an earlier build, so that a change is measured against
 it in the same quiet moment). Prints the time per file and the ratios to the floor, then what
 --deep costs on files whose idx1 lies past the first 12489 bytes, so that each file costs a
-read, then the peak memory of vexlor-cli for two collections of different sizes.
+read, then the peak memory of vexlor-cli with and without --deep for two collections of
+different sizes.
 Figures only: nothing here passes or fails.
 """
 import argparse
 import os
-import resource
 import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "support"))
 import avi_files  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(__file__))
 # The same corpus as the main benchmark, so the figures compare.
-from batch_bench import LARGE_SIZES_GIB, build_collection  # noqa: E402
+from batch_bench import LARGE_SIZES_GIB, build_collection, run  # noqa: E402
 
 
 
@@ -39,40 +38,19 @@ def build_deep_collection(root, files):
                                                      size=32768, index_at=30000))
 
 
-def timed_rounds(commands, repeat):
+def timed_rounds(commands, repeat, work):
     """Each command once to warm the caches, then `repeat` interleaved rounds, so load falls on
     all alike: the wall and processor seconds of every run, by command."""
     for command in commands.values():
-        run(command)
+        run(command, work)
     walls = {name: [] for name in commands}
     processor = {name: [] for name in commands}
     for _ in range(repeat):
         for name, command in commands.items():
-            wall, cpu = run(command)
+            wall, cpu, _ = run(command, work)
             walls[name].append(wall)
             processor[name].append(cpu)
     return walls, processor
-
-
-def run(command):
-    """Wall seconds and processor seconds (user and system) of one run, output thrown away."""
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    start = time.perf_counter()
-    subprocess.run(command, stdout=subprocess.DEVNULL, stdin=subprocess.DEVNULL, check=True)
-    wall = time.perf_counter() - start
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    return wall, (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-
-
-def peak_memory(command, work):
-    """Peak resident memory in KiB of one run, as GNU time reports it. Asked through time, not
-    from this process's own wait: a child of this interpreter starts its count at the
-    interpreter's own size."""
-    report = os.path.join(work, "peak")
-    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report, *command],
-                   stdout=subprocess.DEVNULL, stdin=subprocess.DEVNULL, check=True)
-    with open(report) as figure:
-        return int(figure.read().split()[-1])
 
 
 def main():
@@ -109,7 +87,7 @@ def main():
             commands[f"baseline --json (default -j {jobs})"] = [args.baseline, "--json", corpus]
         commands["vexlor-cli --json --deep -j 1"] = [args.cli, "--json", "--deep", "-j", "1",
                                                      corpus]
-        walls, processor = timed_rounds(commands, args.repeat)
+        walls, processor = timed_rounds(commands, args.repeat, work)
 
         count = len(paths)
         floor = statistics.median(walls["floor (vexlor-floor)"])
@@ -144,7 +122,7 @@ def main():
                 f"vexlor-cli --json --deep (default -j {jobs})": [args.cli, "--json", "--deep",
                                                                    deep],
             }
-            walls, processor = timed_rounds(deep_commands, args.repeat)
+            walls, processor = timed_rounds(deep_commands, args.repeat, work)
             print(f"\n{args.deep_files:,} files of 32 KiB, idx1 past the first 12489 bytes "
                   f"(one read each), {args.repeat} runs each, interleaved\n")
             print(f"{'':44}{'median':>9}{'cpu':>9}")
@@ -154,20 +132,19 @@ def main():
                       f"{statistics.median(processor[name]) / args.deep_files * 1e6:9.2f}")
             shutil.rmtree(deep)
 
+        # What --deep adds to the peak; the main benchmark gives the peak without it by size.
         sizes = [int(size) for size in args.memory.split(",") if size]
-        if sizes and not os.access("/usr/bin/time", os.X_OK):
-            print("\nNo peak-memory figures: /usr/bin/time is missing (Debian package 'time').")
-        elif sizes:
+        if sizes:
             shutil.rmtree(corpus)
-            print("\nPeak resident memory of vexlor-cli --json, KiB "
+            print("\nPeak resident memory of vexlor-cli --json, default -j, KiB "
                   "(GNU time's maximum resident set)")
-            print(f"{'files':>10}{'-j 1':>10}{f'-j {jobs}':>10}")
+            print(f"{'files':>10}{'plain':>10}{'--deep':>10}")
             for size in sizes:
                 collection = os.path.join(work, f"memory-{size}")
                 build_collection(collection, size)
-                peaks = [max(peak_memory([args.cli, "--json", *j, collection], work)
+                peaks = [max(run([args.cli, "--json", *deep, collection], work)[2]
                              for _ in range(2))
-                         for j in (["-j", "1"], [])]
+                         for deep in ([], ["--deep"])]
                 print(f"{size:>10,}{peaks[0]:>10,}{peaks[1]:>10,}", flush=True)
                 shutil.rmtree(collection)
     finally:
