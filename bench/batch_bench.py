@@ -107,6 +107,19 @@ def run(command, work):
     return wall, (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime), peak
 
 
+def memory_table(cli, sizes, columns, work):
+    """For each collection size, a row of the peak resident KiB of `cli --json` with each
+    column's extra arguments: the higher of two runs, on a collection built for the row."""
+    print(f"{'files':>10}" + "".join(f"{name:>10}" for name in columns))
+    for size in sizes:
+        collection = os.path.join(work, f"memory-{size}")
+        build_collection(collection, size)
+        peaks = [max(run([cli, "--json", *extra, collection], work)[2] for _ in range(2))
+                 for extra in columns.values()]
+        print(f"{size:>10,}" + "".join(f"{peak:>10,}" for peak in peaks), flush=True)
+        shutil.rmtree(collection)
+
+
 def load():
     return "load average " + ", ".join(f"{figure:.2f}" for figure in os.getloadavg())
 
@@ -238,15 +251,7 @@ def main():
             sizes = [int(size) for size in args.memory.split(",") if size]
             print("\nPeak resident memory of vexlor-cli --json, KiB "
                   "(GNU time's maximum resident set)")
-            print(f"{'files':>10}{'-j 1':>10}{f'-j {jobs}':>10}")
-            for size in sizes:
-                collection = os.path.join(work, f"memory-{size}")
-                build_collection(collection, size)
-                peaks = [max(run([args.cli, "--json", *j, collection], work)[2]
-                             for _ in range(2))
-                         for j in (["-j", "1"], [])]
-                print(f"{size:>10,}{peaks[0]:>10,}{peaks[1]:>10,}", flush=True)
-                shutil.rmtree(collection)
+            memory_table(args.cli, sizes, {"-j 1": ["-j", "1"], f"-j {jobs}": []}, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -25,7 +25,7 @@ import avi_files  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(__file__))
 # The same corpus as the main benchmark, so the figures compare.
-from batch_bench import LARGE_SIZES_GIB, build_collection, run  # noqa: E402
+from batch_bench import LARGE_SIZES_GIB, build_collection, memory_table, run  # noqa: E402
 
 
 
@@ -138,15 +138,7 @@ def main():
             shutil.rmtree(corpus)
             print("\nPeak resident memory of vexlor-cli --json, default -j, KiB "
                   "(GNU time's maximum resident set)")
-            print(f"{'files':>10}{'plain':>10}{'--deep':>10}")
-            for size in sizes:
-                collection = os.path.join(work, f"memory-{size}")
-                build_collection(collection, size)
-                peaks = [max(run([args.cli, "--json", *deep, collection], work)[2]
-                             for _ in range(2))
-                         for deep in ([], ["--deep"])]
-                print(f"{size:>10,}{peaks[0]:>10,}{peaks[1]:>10,}", flush=True)
-                shutil.rmtree(collection)
+            memory_table(args.cli, sizes, {"plain": [], "--deep": ["--deep"]}, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
