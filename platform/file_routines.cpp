@@ -1,5 +1,5 @@
-// What an open file does the same way on every system: handing itself on, and closing when it
-// goes. Opening, reading and closing are each system's own.
+// What an open file does the same way on every system: handing itself on, closing when it goes,
+// and reading its start. Opening, reading at an offset and closing are each system's own.
 #include "file_routines.hpp"
 
 #include <utility>
@@ -21,5 +21,10 @@ UnsharedFile& UnsharedFile::operator=(UnsharedFile&& other) noexcept
 }
 
 UnsharedFile::~UnsharedFile() { close(); }
+
+std::size_t UnsharedFile::read_start(std::uint8_t* buffer, std::size_t size) const
+{
+    return read_at(0, buffer, bytes_to_read(m_size, size));
+}
 
 } // namespace vexlor::platform

@@ -53,6 +53,17 @@ private:
     std::int64_t m_size = -1;
 };
 
+// How much of a start of `wanted` bytes a file of `file_size` bytes can give: reading no
+// further than the size it had when it was opened saves the read that would only find the end.
+constexpr std::size_t bytes_to_read(std::int64_t file_size, std::size_t wanted)
+{
+    if (file_size <= 0) {
+        return 0;
+    }
+    return static_cast<std::uint64_t>(file_size) < wanted ? static_cast<std::size_t>(file_size)
+                                                          : wanted;
+}
+
 // Opens `path` for reading with no sharing. On success `file` holds the open file and the result
 // is OpenError::none; otherwise `file` is left closed.
 OpenError open_unshared(const std::string& path, UnsharedFile& file);

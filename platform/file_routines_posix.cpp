@@ -120,11 +120,15 @@ OpenError vet_opened_file(int fd, std::int64_t& size)
     return take_lease(fd);
 }
 
-std::size_t read_start(int fd, std::int64_t file_size, std::uint8_t* buffer, std::size_t size)
+std::size_t read_at(int fd, std::uint64_t offset, std::uint8_t* buffer, std::size_t size)
 {
     std::size_t done = 0;
-    while (done < size && static_cast<std::int64_t>(done) < file_size) {
-        const ssize_t got = ::pread(fd, buffer + done, size - done, static_cast<off_t>(done));
+    while (done < size) {
+        const std::uint64_t at = offset + done;
+        if (at > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+            break;
+        }
+        const ssize_t got = ::pread(fd, buffer + done, size - done, static_cast<off_t>(at));
         if (got > 0) {
             done += static_cast<std::size_t>(got);
         } else if (got == 0 || errno != EINTR) {
@@ -132,6 +136,11 @@ std::size_t read_start(int fd, std::int64_t file_size, std::uint8_t* buffer, std
         }
     }
     return done;
+}
+
+std::size_t read_start(int fd, std::int64_t file_size, std::uint8_t* buffer, std::size_t size)
+{
+    return read_at(fd, 0, buffer, bytes_to_read(file_size, size));
 }
 
 } // namespace posix
@@ -144,28 +153,10 @@ void UnsharedFile::close()
     }
 }
 
-std::size_t UnsharedFile::read_start(std::uint8_t* buffer, std::size_t size) const
-{
-    return posix::read_start(m_fd, m_size, buffer, size);
-}
-
 std::size_t UnsharedFile::read_at(std::uint64_t offset, std::uint8_t* buffer,
                                   std::size_t size) const
 {
-    std::size_t done = 0;
-    while (done < size) {
-        const std::uint64_t at = offset + done;
-        if (at > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
-            break;
-        }
-        const ssize_t got = ::pread(m_fd, buffer + done, size - done, static_cast<off_t>(at));
-        if (got > 0) {
-            done += static_cast<std::size_t>(got);
-        } else if (got == 0 || errno != EINTR) {
-            break;
-        }
-    }
-    return done;
+    return posix::read_at(m_fd, offset, buffer, size);
 }
 
 OpenError open_unshared(const std::string& path, UnsharedFile& file)

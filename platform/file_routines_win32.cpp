@@ -99,23 +99,6 @@ void UnsharedFile::close()
     }
 }
 
-std::size_t UnsharedFile::read_start(std::uint8_t* buffer, std::size_t size) const
-{
-    std::size_t done = 0;
-    while (done < size && static_cast<std::int64_t>(done) < m_size) {
-        // The offset goes with each read, so a second read starts at the start again.
-        OVERLAPPED at{};
-        at.Offset = static_cast<DWORD>(done);
-        DWORD got = 0;
-        const auto wanted = static_cast<DWORD>(size - done);
-        if (!::ReadFile(handle_of(m_fd), buffer + done, wanted, &got, &at) || got == 0) {
-            break;
-        }
-        done += got;
-    }
-    return done;
-}
-
 std::size_t UnsharedFile::read_at(std::uint64_t offset, std::uint8_t* buffer,
                                   std::size_t size) const
 {

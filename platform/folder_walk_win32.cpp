@@ -16,14 +16,15 @@ bool is_folder(const std::string& path)
     if (path.starts_with("\\\\.\\")) {
         return false;
     }
-    const DWORD attributes = ::GetFileAttributesW(system_path(path).c_str());
+    const std::wstring system = system_path(path);
+    const DWORD attributes = ::GetFileAttributesW(system.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         return false;
     }
     // A link to a folder carries the folder mark itself; only its target says whether the
     // folder is still there.
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        return win32::link_target(system_path(path)) == win32::LinkTarget::folder;
+        return win32::link_target(system) == win32::LinkTarget::folder;
     }
     return true;
 }

@@ -255,8 +255,7 @@ private:
             }
             // The read stops at the size the file had when it was opened; the kernel itself goes
             // on after a short read of a regular file, so one read is the whole start.
-            const auto wanted = static_cast<unsigned>(
-                std::min<std::int64_t>(static_cast<std::int64_t>(slot.buffer.size()), size));
+            const auto wanted = static_cast<unsigned>(bytes_to_read(size, slot.buffer.size()));
             io_uring_sqe* read = next_sqe();
             io_uring_prep_read(read, slot.fd, slot.buffer.data(), wanted, 0);
             io_uring_sqe_set_data64(read, user_data(index, Step::read));

@@ -5,16 +5,6 @@
 
 namespace vexlor::platform {
 
-namespace {
-
-bool ends_with_ignoring_case(std::string_view name, std::string_view lower_suffix)
-{
-    return name.size() >= lower_suffix.size() &&
-           ascii_lower(name.substr(name.size() - lower_suffix.size())) == lower_suffix;
-}
-
-} // namespace
-
 std::string ascii_lower(std::string_view text)
 {
     std::string lower(text);
@@ -25,8 +15,6 @@ std::string ascii_lower(std::string_view text)
     }
     return lower;
 }
-
-bool has_txt_extension(std::string_view name) { return ends_with_ignoring_case(name, ".txt"); }
 
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b)
 {
@@ -42,21 +30,28 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b)
     return true;
 }
 
+namespace {
+
+// Asked of every entry of every folder a walk lists, so it compares in place.
+bool ends_with_ignoring_case(std::string_view name, std::string_view suffix)
+{
+    return name.size() >= suffix.size() &&
+           equal_ignoring_ascii_case(name.substr(name.size() - suffix.size()), suffix);
+}
+
+} // namespace
+
+bool has_txt_extension(std::string_view name) { return ends_with_ignoring_case(name, ".txt"); }
+
 bool has_subtitle_extension(std::string_view name)
 {
-    if (name.size() < 4) {
-        return false;
-    }
-    const std::string_view extension = name.substr(name.size() - 4);
     for (const std::string_view known : {".srt", ".sub", ".idx", ".ssa", ".ass", ".smi", ".txt"}) {
-        if (equal_ignoring_ascii_case(extension, known)) {
+        if (ends_with_ignoring_case(name, known)) {
             return true;
         }
     }
     return false;
 }
-
-bool same_name(std::string_view a, std::string_view b) { return name_key(a) == name_key(b); }
 
 bool has_video_extension(std::string_view name)
 {

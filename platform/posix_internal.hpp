@@ -23,6 +23,10 @@ inline constexpr int k_open_flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC
 // a lease that its close releases.
 OpenError vet_opened_file(int fd, std::int64_t& size);
 
+// Reads up to `size` bytes from `offset` of the open file `fd` and returns how many arrived:
+// fewer at the end of the file or on a read error.
+std::size_t read_at(int fd, std::uint64_t offset, std::uint8_t* buffer, std::size_t size);
+
 // Reads up to `size` bytes from the start of the open file `fd`, of `file_size` bytes, and
 // returns how many arrived; a read error ends the read early, as a short file does.
 std::size_t read_start(int fd, std::int64_t file_size, std::uint8_t* buffer, std::size_t size);

@@ -19,13 +19,9 @@ std::vector<std::string> text_file_names(std::string_view folder);
 // apart; on Windows every letter, as the system compares file names.
 std::string name_key(std::string_view name);
 
-// Whether the subtitle test takes `a` and `b` for the same name, as name_key folds them.
+// Whether the subtitle test takes `a` and `b` for the same name, as name_key folds them; asked
+// once for every text file beside a video, so it folds only when it must.
 bool same_name(std::string_view a, std::string_view b);
-
-// `name` folded so that two names have the same key when the subtitle test takes them for the
-// same name: letters A to Z in any case on POSIX, where the file system itself tells case
-// apart; on Windows every letter, as the system compares file names.
-std::string name_key(std::string_view name);
 
 // ASCII-only lower case: bytes outside A to Z stay as they are, so UTF-8 names are untouched.
 std::string ascii_lower(std::string_view text);

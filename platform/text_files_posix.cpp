@@ -33,6 +33,8 @@ EntryKind entry_kind(int dir_fd, const dirent& entry)
 
 std::string name_key(std::string_view name) { return ascii_lower(name); }
 
+bool same_name(std::string_view a, std::string_view b) { return equal_ignoring_ascii_case(a, b); }
+
 std::vector<std::string> text_file_names(std::string_view folder)
 {
     const std::string where = folder.empty() ? std::string(".") : std::string(folder);

@@ -2,6 +2,8 @@
 
 #include "win32_internal.hpp"
 
+#include <algorithm>
+
 namespace vexlor::platform {
 
 namespace win32 {
@@ -45,6 +47,19 @@ std::string name_key(std::string_view name)
         return ascii_lower(name);
     }
     return ascii_lower(utf8_from_wide(upper));
+}
+
+bool same_name(std::string_view a, std::string_view b)
+{
+    if (equal_ignoring_ascii_case(a, b)) {
+        return true;
+    }
+    // Between ASCII names the system's folding is A to Z alone, which has just said no.
+    const auto ascii = [](std::string_view text) {
+        return std::all_of(text.begin(), text.end(),
+                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    return !(ascii(a) && ascii(b)) && name_key(a) == name_key(b);
 }
 
 std::vector<std::string> text_file_names(std::string_view folder)

@@ -132,19 +132,19 @@ std::wstring system_path(std::string_view path)
     // A relative path is as long as the current folder makes it; the system resolves it the
     // same way, and also turns '/' into '\' and takes out "." and "..", which the \\?\ form
     // would keep as names.
-    const DWORD needed = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) {
+    // Most full paths fit in MAX_PATH, and those keep the path as given: one call answers.
+    std::wstring full(MAX_PATH, L'\0');
+    DWORD length = ::GetFullPathNameW(wide.c_str(), MAX_PATH, full.data(), nullptr);
+    if (length < MAX_PATH) {
         return wide;
     }
-    std::wstring full(needed, L'\0');
-    const DWORD length = ::GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+    full.resize(length);
+    const DWORD needed = length;
+    length = ::GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
     if (length == 0 || length >= needed) {
         return wide;
     }
     full.resize(length);
-    if (full.size() < MAX_PATH) {
-        return wide;
-    }
     if (full.starts_with(L"\\\\")) {
         return L"\\\\?\\UNC\\" + full.substr(2);
     }
