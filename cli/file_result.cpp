@@ -8,6 +8,7 @@
 #include "probe/number_text.hpp"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace vexlor::cli {
 
@@ -26,14 +27,6 @@ public:
 private:
     FileResult& m_result;
 };
-
-std::string megabytes_text(float megabytes)
-{
-    std::string text;
-    probe::append_fixed(text, static_cast<double>(megabytes), 1);
-    text += " megabytes";
-    return text;
-}
 
 struct Row {
     const char* label;
@@ -79,12 +72,24 @@ void append_group(std::string& out, const char* title, const Row (&rows)[N],
     }
 }
 
+// A list in one text or CSV cell.
+std::string joined(std::span<const std::string> items)
+{
+    std::string text;
+    std::string_view separator;
+    for (const std::string& item : items) {
+        text += separator;
+        separator = "; ";
+        text += item;
+    }
+    return text;
+}
+
 // Decimals as needed, at most `places`: 25 and 29.97003 rather than 25.00000 and 29.97003.
 std::string trimmed_number(double value, int places)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", places, value);
-    std::string out = text;
+    std::string out;
+    probe::append_fixed(out, value, places);
     if (out.find('.') != std::string::npos) {
         out.erase(out.find_last_not_of('0') + 1);
         if (out.back() == '.') {
@@ -129,12 +134,8 @@ void append_details(std::string& out, const probe::Details& details, bool read_p
     append_line(out, "OpenDML", details.opendml ? "yes" : "no");
     append_line(out, "Encoder", or_unknown(details.encoder));
     append_line(out, "Packed", yes_no(details.packed_bitstream));
-    std::string files;
-    for (const std::string& name : details.subtitle_files) {
-        files += files.empty() ? "" : "; ";
-        files += name;
-    }
-    append_line(out, "Subtitle list", details.subtitle_files.empty() ? "none" : files);
+    append_line(out, "Subtitle list",
+                details.subtitle_files.empty() ? "none" : joined(details.subtitle_files));
     const char* not_read = "not read (--deep reads it)";
     append_line(out, "Truncated", read_past ? yes_no(details.truncated) : not_read);
     append_line(out, "Index",
@@ -151,8 +152,8 @@ std::string text_report(const FileResult& result)
     append_group(out, "Audio", k_audio, result);
     append_group(out, "Other", k_other, result);
     out += "More info\n";
-    append_line(out, "Video length", megabytes_text(result.report.video_megabytes));
-    append_line(out, "Audio length", megabytes_text(result.report.audio_megabytes));
+    append_line(out, "Video length", probe::megabytes_text(result.report.video_megabytes));
+    append_line(out, "Audio length", probe::megabytes_text(result.report.audio_megabytes));
     append_line(out, "Converter", result.report.converter_text);
     append_line(out, "Average rate", std::to_string(result.report.average_rate) + " KB/s");
     append_details(out, result.details, result.read_past);
@@ -230,14 +231,7 @@ std::string csv_row(const FileResult& result)
         if (column.kind == ColumnKind::text) {
             append_csv_field(out, std::get<std::string_view>(value));
         } else if (column.kind == ColumnKind::text_list) {
-            std::string joined;
-            std::string_view item_separator;
-            for (const std::string& item : std::get<std::span<const std::string>>(value)) {
-                joined += item_separator;
-                item_separator = "; ";
-                joined += item;
-            }
-            append_csv_field(out, joined);
+            append_csv_field(out, joined(std::get<std::span<const std::string>>(value)));
         } else {
             out += bare_text(value);
         }
@@ -269,17 +263,10 @@ FileResult analyse_path(const std::string& path, bool read_past)
 FileResult analyse_path(const std::string& path, platform::PathParts parts,
                         const platform::TextFileNames& text_files, bool read_past)
 {
-    FileResult result;
-    result.path = path;
-    result.read_past = read_past;
-    FieldRecorder recorder(result);
-    ListedFolder listed(text_files);
-    result.outcome = probe::analyse_file(path, parts, recorder, result.report, listed,
-                                         &result.details, read_past);
-    if (result.outcome == probe::Outcome::accepted) {
-        result.details.subtitle_files = probe::subtitle_files(parts.name, text_files);
-    }
-    return result;
+    probe::operacje_divx probe;
+    platform::OpenError error = platform::OpenError::none;
+    const std::int64_t file_size = probe.read_header_snapshot(path, error);
+    return analyse_read_path(path, parts, text_files, probe, file_size, error, read_past);
 }
 
 FileResult analyse_read_path(const std::string& path, platform::PathParts parts,

@@ -11,12 +11,10 @@ namespace vexlor::probe {
 
 namespace {
 
-constexpr std::size_t k_chunk_header_size = 8;
 constexpr std::size_t k_list_type_size = 4;
 
 struct Chunk {
     std::string_view id;
-    std::uint32_t declared_size = 0;
     ChunkData data;
 };
 
@@ -24,12 +22,9 @@ Chunk chunk_at(const HeaderBuffer& buf, std::size_t at)
 {
     Chunk chunk;
     chunk.id = std::string_view(reinterpret_cast<const char*>(buf.data() + at), 4);
-    chunk.declared_size = read_le32(buf, at + 4);
     chunk.data.at = at + k_chunk_header_size;
-    chunk.data.declared_size = chunk.declared_size;
-    const std::size_t room = buf.size() - chunk.data.at;
-    chunk.data.whole = chunk.declared_size <= room;
-    chunk.data.size = chunk.data.whole ? chunk.declared_size : room;
+    chunk.data.declared_size = read_le32(buf, at + 4);
+    chunk.data.size = std::min<std::size_t>(chunk.data.declared_size, buf.size() - chunk.data.at);
     return chunk;
 }
 
@@ -47,7 +42,8 @@ void for_each_chunk(const HeaderBuffer& buf, std::uint64_t begin, std::uint64_t 
         if (!visit(chunk)) {
             return;
         }
-        at += k_chunk_header_size + std::uint64_t{chunk.declared_size} + (chunk.declared_size & 1);
+        at += k_chunk_header_size + std::uint64_t{chunk.data.declared_size} +
+              (chunk.data.declared_size & 1);
     }
 }
 
@@ -61,7 +57,7 @@ bool is_list(const HeaderBuffer& buf, const Chunk& chunk, std::string_view type)
 template <typename Visit> void for_each_child(const HeaderBuffer& buf, const Chunk& list, Visit&& visit)
 {
     for_each_chunk(buf, std::uint64_t{list.data.at} + k_list_type_size,
-                   std::uint64_t{list.data.at} + list.declared_size, visit);
+                   std::uint64_t{list.data.at} + list.data.declared_size, visit);
 }
 
 bool holds_dmlh(const HeaderBuffer& buf, const Chunk& odml)
@@ -204,7 +200,7 @@ AviLayout walk_avi(const HeaderBuffer& buf, WalkDepth depth)
         return layout;
     }
     layout.riff_avi = true;
-    layout.riff_size = riff.declared_size;
+    layout.riff_size = riff.data.declared_size;
     bool header_read = false;
     for_each_child(buf, riff, [&](const Chunk& child) {
         if (is_list(buf, child, "hdrl") && !header_read) {

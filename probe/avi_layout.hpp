@@ -11,13 +11,17 @@
 
 namespace vexlor::probe {
 
+// A chunk's four-byte id and its 32-bit size, before its data.
+inline constexpr std::size_t k_chunk_header_size = 8;
+
 // A chunk's data: where it starts in the snapshot and how many of its bytes the snapshot holds.
 struct ChunkData {
     std::size_t at = 0;
     std::size_t size = 0;
     std::uint32_t declared_size = 0;
-    // The chunk ends inside the snapshot.
-    bool whole = false;
+
+    // Whether the chunk ends inside the snapshot.
+    [[nodiscard]] bool whole() const { return size == declared_size; }
 
     [[nodiscard]] bool holds(std::size_t offset, std::size_t length) const
     {

@@ -135,7 +135,7 @@ void read_encoder_label(const HeaderBuffer& buf, const ChunkData& frame, Details
             continue;
         }
         const void* end = std::memchr(data + at, 0, size - at);
-        if (end == nullptr && !frame.whole) {
+        if (end == nullptr && !frame.whole()) {
             // Cut off by the end of the snapshot: what it holds may be only part of the label.
             break;
         }

@@ -26,4 +26,14 @@ inline void append_fixed(std::string& out, double value, int decimals)
     out.append(text, converted.ptr);
 }
 
+// A stream's length as the More info window and the text report give it: one digit after the
+// point, rounded as formatted printing rounds, with the point whatever the locale.
+inline std::string megabytes_text(float megabytes)
+{
+    std::string text;
+    append_fixed(text, static_cast<double>(megabytes), 1);
+    text += " megabytes";
+    return text;
+}
+
 } // namespace vexlor::probe

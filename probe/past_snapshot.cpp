@@ -20,7 +20,6 @@ constexpr int k_super_index_reads = 2;
 // One read per RIFF part after the first: OpenDML writers make parts of 1 GiB or so.
 constexpr int k_part_reads = 16;
 
-constexpr std::size_t k_chunk_header_size = 8;
 constexpr std::size_t k_riff_header_size = 12;
 
 // The super index (indx): entries in use at 4, the entries from 24 on, 16 bytes each, of which
@@ -34,12 +33,6 @@ enum class Got {
     absent,  // the file does not reach that far
     unknown, // a read was needed and no read was left, or it came back short
 };
-
-std::uint32_t le32(const std::uint8_t* bytes)
-{
-    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
-           std::uint32_t{bytes[3]} << 24;
-}
 
 std::uint64_t le64(const std::uint8_t* bytes)
 {

@@ -22,11 +22,17 @@ inline std::uint16_t read_le16(const HeaderBuffer& buf, std::size_t at)
     return static_cast<std::uint16_t>(buf[at] | buf[at + 1] << 8);
 }
 
+// Four little-endian bytes, wherever they were read from: the snapshot or a read past it.
+inline std::uint32_t le32(const std::uint8_t* bytes)
+{
+    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
+           std::uint32_t{bytes[3]} << 24;
+}
+
 inline std::uint32_t read_le32(const HeaderBuffer& buf, std::size_t at)
 {
     assert(at + 4 <= buf.size());
-    return std::uint32_t{buf[at]} | std::uint32_t{buf[at + 1]} << 8 |
-           std::uint32_t{buf[at + 2]} << 16 | std::uint32_t{buf[at + 3]} << 24;
+    return le32(buf.data() + at);
 }
 
 inline std::int32_t read_le32_signed(const HeaderBuffer& buf, std::size_t at)
