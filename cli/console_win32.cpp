@@ -9,11 +9,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
-#include <memory>
 #include <windows.h>
-
-// After windows.h, which it needs.
-#include <shellapi.h>
 
 namespace vexlor::cli {
 
@@ -42,20 +38,7 @@ constexpr std::size_t k_console_chunk = 8192;
 
 } // namespace
 
-std::vector<std::string> utf8_arguments(int, char**)
-{
-    int count = 0;
-    const std::unique_ptr<LPWSTR, decltype(&::LocalFree)> wide(
-        ::CommandLineToArgvW(::GetCommandLineW(), &count), &::LocalFree);
-    std::vector<std::string> arguments;
-    if (!wide) {
-        return arguments;
-    }
-    for (int i = 1; i < count; ++i) {
-        arguments.push_back(platform::utf8_from_wide(wide.get()[i]));
-    }
-    return arguments;
-}
+std::vector<std::string> utf8_arguments(int, char**) { return platform::command_line_arguments(); }
 
 void set_up_streams()
 {

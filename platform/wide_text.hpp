@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vexlor::platform {
 
@@ -18,5 +19,9 @@ std::string utf8_from_wide(std::wstring_view text);
 // than the classic limit of MAX_PATH, so that deep trees work whatever the system's long-path
 // setting. Shorter paths are passed as given, so the system's usual rules for them still hold.
 std::wstring system_path(std::string_view path);
+
+// The program's arguments, after its own name, as the system split its wide command line:
+// what main's char arguments would lose in the ANSI code page survives.
+std::vector<std::string> command_line_arguments();
 
 } // namespace vexlor::platform

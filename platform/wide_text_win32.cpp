@@ -1,7 +1,11 @@
 #include "platform/wide_text.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <windows.h>
+
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 namespace vexlor::platform {
 
@@ -149,6 +153,21 @@ std::wstring system_path(std::string_view path)
         return L"\\\\?\\UNC\\" + full.substr(2);
     }
     return L"\\\\?\\" + full;
+}
+
+std::vector<std::string> command_line_arguments()
+{
+    int count = 0;
+    const std::unique_ptr<LPWSTR, decltype(&::LocalFree)> wide(
+        ::CommandLineToArgvW(::GetCommandLineW(), &count), &::LocalFree);
+    std::vector<std::string> arguments;
+    if (!wide) {
+        return arguments;
+    }
+    for (int i = 1; i < count; ++i) {
+        arguments.push_back(utf8_from_wide(wide.get()[i]));
+    }
+    return arguments;
 }
 
 } // namespace vexlor::platform

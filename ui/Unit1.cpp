@@ -309,7 +309,8 @@ void TForm1::close_window() { close(); }
 
 void TForm1::InfoClick()
 {
-    Form2->setWindowTitle(QStringLiteral("Info"));
+    Form2->setWindowTitle(QString::fromUtf8(layout::k_info_caption.data(),
+                                            static_cast<qsizetype>(layout::k_info_caption.size())));
     show_modal(*Form2);
 }
 

@@ -23,12 +23,8 @@ TForm2::TForm2()
                                   static_cast<qsizetype>(layout::k_info_caption.size())),
                 to_qrect(layout::k_info_window))
 {
-    // Quoted from the caption, so that the version shown is the program's own.
-    const std::string caption_line = "\"" + app::main_window_caption() + "\" is ";
-    std::vector<std::string_view> about{caption_line};
-    about.insert(about.end(), layout::k_about_lines_after_caption.begin(),
-                 layout::k_about_lines_after_caption.end());
-    Memo1 = make_memo(this, to_qrect(layout::k_info_memo_place), about, false);
+    const app::AboutLines about;
+    Memo1 = make_memo(this, to_qrect(layout::k_info_memo_place), about.lines(), false);
     QTextCursor all(Memo1->document());
     all.select(QTextCursor::Document);
     QTextBlockFormat centred;

@@ -106,8 +106,6 @@ void fit_window_font(QWidget& form, const std::function<bool(const QFont&)>& als
 // The colours the windows name. Fixed ones are given as they are; the system ones follow the
 // desktop's palette.
 namespace colours {
-inline constexpr QRgb green = app::layout::k_green;
-inline constexpr QRgb purple = app::layout::k_purple;
 inline constexpr QRgb silver = app::layout::k_silver;
 QColor button_face();
 // The grey of disabled text.

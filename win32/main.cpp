@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -202,7 +203,7 @@ HWND add_read_only_field(HWND parent, WindowState& state, const layout::Rect& pl
 }
 
 HWND add_memo(HWND parent, WindowState& state, const layout::Rect& place,
-              const std::vector<std::string_view>& lines, DWORD style)
+              std::span<const std::string_view> lines, DWORD style)
 {
     std::wstring text;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -284,13 +285,8 @@ void run_modal(HWND owner, std::string_view caption, const layout::Rect& outer,
 
 void build_info(HWND window, WindowState& state, const void* /*data*/)
 {
-    // Quoted from the caption, so that the version shown is the program's own.
-    std::string caption_line = "\"";
-    caption_line.append(vexlor::app::main_window_caption()).append("\" is ");
-    std::vector<std::string_view> about{caption_line};
-    about.insert(about.end(), layout::k_about_lines_after_caption.begin(),
-                 layout::k_about_lines_after_caption.end());
-    add_memo(window, state, layout::k_info_memo_place, about, ES_CENTER);
+    const vexlor::app::AboutLines about;
+    add_memo(window, state, layout::k_info_memo_place, about.lines(), ES_CENTER);
     state.green_text = add_read_only_field(window, state, layout::k_info_link.place, -1,
                                            wide(layout::k_info_link.text));
     state.purple_text = add_read_only_field(window, state, layout::k_info_email.place, -1,
@@ -302,9 +298,7 @@ void build_info(HWND window, WindowState& state, const void* /*data*/)
 
 void build_history(HWND window, WindowState& state, const void* /*data*/)
 {
-    const std::vector<std::string_view> lines(layout::k_history_lines.begin(),
-                                              layout::k_history_lines.end());
-    add_memo(window, state, layout::k_history_memo_place, lines, WS_VSCROLL);
+    add_memo(window, state, layout::k_history_memo_place, layout::k_history_lines, WS_VSCROLL);
 }
 
 void build_more(HWND window, WindowState& state, const void* data)
@@ -377,7 +371,7 @@ public:
     void set_field(vexlor::probe::Field which, std::string_view text) override
     {
         // Paths are UTF-8 inside the program on Windows too, so every text is.
-        HWND field = m_fields[static_cast<std::size_t>(static_cast<int>(which) - 1)];
+        HWND field = field_of(which);
         SetWindowTextW(field, wide(text).c_str());
         // A long text shows its start, as the user reads it.
         SendMessageW(field, EM_SETSEL, 0, 0);
@@ -385,7 +379,8 @@ public:
 
     void show_message_box(std::string_view text) override
     {
-        MessageBoxW(nullptr, wide(text).c_str(), L"Info", MB_OK);
+        MessageBoxW(nullptr, wide(text).c_str(), wide(vexlor::app::k_message_caption).c_str(),
+                    MB_OK);
     }
 
     std::optional<std::string> choose_file() override;
@@ -396,8 +391,8 @@ public:
 
     void focus_name_field() override
     {
-        SetFocus(m_fields[4]);
-        m_focused_field = m_fields[4];
+        m_focused_field = field_of(vexlor::probe::Field::name);
+        SetFocus(m_focused_field);
     }
 
     void close_window() override { PostMessageW(m_window, WM_CLOSE, 0, 0); }
@@ -405,6 +400,10 @@ public:
     [[nodiscard]] HWND window() const { return m_window; }
 
 private:
+    [[nodiscard]] HWND field_of(vexlor::probe::Field which) const
+    {
+        return m_fields[static_cast<std::size_t>(static_cast<int>(which) - 1)];
+    }
     void build_controls();
     void activate();
     void button_clicked(int id);
@@ -421,6 +420,8 @@ private:
     HWND m_focused_field = nullptr;
     std::wstring m_dialog_file;
     layout::Rect m_panel{};
+    // Taken once: the window is activated again at every switch back to it.
+    std::optional<std::string> m_first_argument;
 };
 
 LRESULT CALLBACK main_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
@@ -458,6 +459,10 @@ bool MainWindow::create(int show_command)
                                GetModuleHandleW(nullptr), this);
     if (m_window == nullptr) {
         return false;
+    }
+    const std::vector<std::string> arguments = vexlor::platform::command_line_arguments();
+    if (!arguments.empty()) {
+        m_first_argument = arguments.front();
     }
     build_controls();
     rescale(m_window, m_state, window_dpi(m_window));
@@ -561,19 +566,7 @@ void MainWindow::build_controls()
     SetFocus(m_fields[0]);
 }
 
-void MainWindow::activate()
-{
-    std::optional<std::string> first_argument;
-    int count = 0;
-    LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (arguments != nullptr) {
-        if (count >= 2) {
-            first_argument = utf8_from_wide(arguments[1]);
-        }
-        LocalFree(arguments);
-    }
-    m_app.activate(first_argument);
-}
+void MainWindow::activate() { m_app.activate(m_first_argument); }
 
 std::optional<std::string> MainWindow::choose_file()
 {
