@@ -15,8 +15,6 @@ Figures only: nothing here passes or fails.
 import argparse
 import os
 import shutil
-import statistics
-import subprocess
 import sys
 import tempfile
 
@@ -25,32 +23,22 @@ import avi_files  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(__file__))
 # The same corpus as the main benchmark, so the figures compare.
-from batch_bench import LARGE_SIZES_GIB, build_collection, memory_table, run  # noqa: E402
+from batch_bench import (FLOOR, LARGE_SIZES_GIB, build_collection, goal, measure,  # noqa: E402
+                         memory_table, write_list)
 
 
 
 def build_deep_collection(root, files):
-    """`files` videos of 32 KiB whose idx1 starts at 30,000, past the first 12489 bytes."""
+    """`files` videos of 32 KiB whose idx1 starts at 30,000, past the first 12489 bytes; their
+    paths."""
     os.makedirs(root)
+    paths = []
     for i in range(files):
-        avi_files.write_avi(os.path.join(root, f"v{i:05}.avi"),
+        paths.append(os.path.join(root, f"v{i:05}.avi"))
+        avi_files.write_avi(paths[-1],
                             data=avi_files.avi_bytes(frames=1000 + i, junk=b"VirtualDub",
                                                      size=32768, index_at=30000))
-
-
-def timed_rounds(commands, repeat, work):
-    """Each command once to warm the caches, then `repeat` interleaved rounds, so load falls on
-    all alike: the wall and processor seconds of every run, by command."""
-    for command in commands.values():
-        run(command, work)
-    walls = {name: [] for name in commands}
-    processor = {name: [] for name in commands}
-    for _ in range(repeat):
-        for name, command in commands.items():
-            wall, cpu, _ = run(command, work)
-            walls[name].append(wall)
-            processor[name].append(cpu)
-    return walls, processor
+    return paths
 
 
 def main():
@@ -72,13 +60,11 @@ def main():
         print(f"Building {args.files:,} small AVI files and {len(LARGE_SIZES_GIB)} large sparse "
               f"ones in {work} ...", flush=True)
         paths = build_collection(corpus, args.files, large=True)
-        path_list = os.path.join(work, "paths.txt")
-        with open(path_list, "w") as out:
-            out.writelines(p + "\n" for p in paths)
+        path_list = write_list(os.path.join(work, "paths.txt"), paths)
 
         jobs = os.cpu_count() or 1
         commands = {
-            "floor (vexlor-floor)": [args.floor, path_list],
+            FLOOR: [args.floor, path_list],
             "vexlor-cli --json -j 1": [args.cli, "--json", "-j", "1", corpus],
             f"vexlor-cli --json (default -j {jobs})": [args.cli, "--json", corpus],
         }
@@ -87,49 +73,28 @@ def main():
             commands[f"baseline --json (default -j {jobs})"] = [args.baseline, "--json", corpus]
         commands["vexlor-cli --json --deep -j 1"] = [args.cli, "--json", "--deep", "-j", "1",
                                                      corpus]
-        walls, processor = timed_rounds(commands, args.repeat, work)
-
-        count = len(paths)
-        floor = statistics.median(walls["floor (vexlor-floor)"])
-        floor_min = min(walls["floor (vexlor-floor)"])
-        print(f"\n{count:,} files, page cache warm, {args.repeat} runs each, interleaved\n")
-        print(f"{'':36}{'median':>9}{'x floor':>9}{'fastest':>9}{'x floor':>9}{'cpu':>9}")
-        print(f"{'':36}{'µs/file':>9}{'':>9}{'µs/file':>9}{'':>9}{'µs/file':>9}")
-        for name, times in walls.items():
-            median = statistics.median(times)
-            fastest = min(times)
-            cpu = statistics.median(processor[name])
-            print(f"{name:36}{median / count * 1e6:9.2f}{median / floor:9.2f}"
-                  f"{fastest / count * 1e6:9.2f}{fastest / floor_min:9.2f}{cpu / count * 1e6:9.2f}")
-        names = list(walls)
-        single = statistics.median(walls[names[1]]) / floor
-        several = statistics.median(walls[names[2]]) / floor
-        print(f"\nGoal -j 1 within 1.25x of the floor: {single:.2f}x "
-              f"({'met' if single <= 1.25 else 'not met'})")
-        print(f"Goal default -j faster than the floor: {several:.2f}x "
-              f"({'met' if several < 1 else 'not met'})")
+        medians = measure("page cache warm", commands, len(paths), args.repeat, work,
+                          warm_up=True)
+        names = list(medians)
+        print()
+        goal("-j 1", medians[names[1]] / medians[FLOOR], 1.25)
+        goal(f"default -j on {jobs} cores", medians[names[2]] / medians[FLOOR], 0.8)
         if args.baseline:
             for new, old in ((names[1], names[3]), (names[2], names[4])):
-                ratio = statistics.median(walls[new]) / statistics.median(walls[old])
-                print(f"{new} against the baseline: {ratio:.3f}x")
+                print(f"{new} against the baseline: {medians[new] / medians[old]:.3f}x")
 
         if args.deep_files:
             deep = os.path.join(work, "deep")
-            build_deep_collection(deep, args.deep_files)
+            deep_paths = build_deep_collection(deep, args.deep_files)
             deep_commands = {
+                FLOOR: [args.floor, write_list(os.path.join(work, "deep.txt"), deep_paths)],
                 "vexlor-cli --json -j 1": [args.cli, "--json", "-j", "1", deep],
                 "vexlor-cli --json --deep -j 1": [args.cli, "--json", "--deep", "-j", "1", deep],
                 f"vexlor-cli --json --deep (default -j {jobs})": [args.cli, "--json", "--deep",
                                                                    deep],
             }
-            walls, processor = timed_rounds(deep_commands, args.repeat, work)
-            print(f"\n{args.deep_files:,} files of 32 KiB, idx1 past the first 12489 bytes "
-                  f"(one read each), {args.repeat} runs each, interleaved\n")
-            print(f"{'':44}{'median':>9}{'cpu':>9}")
-            print(f"{'':44}{'µs/file':>9}{'µs/file':>9}")
-            for name, times in walls.items():
-                print(f"{name:44}{statistics.median(times) / args.deep_files * 1e6:9.2f}"
-                      f"{statistics.median(processor[name]) / args.deep_files * 1e6:9.2f}")
+            measure("of 32 KiB, idx1 past the first 12489 bytes (one read each)", deep_commands,
+                    len(deep_paths), args.repeat, work, warm_up=True)
             shutil.rmtree(deep)
 
         # What --deep adds to the peak; the main benchmark gives the peak without it by size.
