@@ -16,18 +16,6 @@ namespace {
 
 using probe::Field;
 
-class FieldRecorder final : public probe::FieldSink {
-public:
-    explicit FieldRecorder(FileResult& result) : m_result(result) {}
-    void set_field(Field field, std::string_view text) override
-    {
-        m_result.fields[static_cast<std::size_t>(field)] = text;
-    }
-
-private:
-    FileResult& m_result;
-};
-
 struct Row {
     const char* label;
     Field field;

@@ -28,6 +28,19 @@ struct FileResult {
     }
 };
 
+// Keeps each field the analysis reports in `result`.
+class FieldRecorder final : public probe::FieldSink {
+public:
+    explicit FieldRecorder(FileResult& result) : m_result(result) {}
+    void set_field(probe::Field field, std::string_view text) override
+    {
+        m_result.fields[static_cast<std::size_t>(field)] = text;
+    }
+
+private:
+    FileResult& m_result;
+};
+
 // Runs the analysis of `path` and keeps everything it reports, the details included; with
 // `read_past`, also what only a few reads past the snapshot tell.
 FileResult analyse_path(const std::string& path, bool read_past = false);

@@ -24,18 +24,6 @@
 
 namespace {
 
-class Recorder final : public vexlor::probe::FieldSink {
-public:
-    explicit Recorder(vexlor::cli::FileResult& result) : m_result(result) {}
-    void set_field(vexlor::probe::Field field, std::string_view text) override
-    {
-        m_result.fields[static_cast<std::size_t>(field)] = text;
-    }
-
-private:
-    vexlor::cli::FileResult& m_result;
-};
-
 // Answers each read with the next bytes of the input, whatever the offset; short once they run
 // out.
 class ScriptedFile final : public vexlor::probe::FileReader {
@@ -121,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string stem = name.substr(0, name.rfind('.'));
     const std::vector<std::string> listing = {stem + ".srt", stem + ".EN.Sub", name + ".txt",
                                               name, "other.ass"};
-    Recorder recorder(result);
+    vexlor::cli::FieldRecorder recorder(result);
     vexlor::probe::analyse_snapshot(
         probe, file_size, parts,
         vexlor::probe::check_subtitles(vexlor::probe::base_name_of(parts.name), listing),

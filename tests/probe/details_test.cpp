@@ -4,6 +4,7 @@
 #include "probe/details.hpp"
 #include "probe/operacje_divx.hpp"
 #include "probe/side_texts.hpp"
+#include "tests/support/field_texts.hpp"
 #include "tests/support/sample_avi.hpp"
 #include "tests/support/snapshot_builder.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +24,7 @@ using vexlor::probe::IndexKind;
 using vexlor::probe::operacje_divx;
 using vexlor::probe::PastSnapshot;
 using vexlor::probe::read_details;
+using vexlor::test::FieldTexts;
 using vexlor::test::SnapshotBuilder;
 
 // The end of the usual header list, where further header chunks go in these tests.
@@ -119,15 +120,6 @@ TEST(OpenDmlTime, ListMustLieInsideTheSnapshot)
     }
 }
 
-class Recorder final : public vexlor::probe::FieldSink {
-public:
-    void set_field(vexlor::probe::Field field, std::string_view text) override
-    {
-        texts[field] = std::string(text);
-    }
-    std::map<vexlor::probe::Field, std::string> texts;
-};
-
 TEST(OpenDmlTime, WholeAnalysisUsesTheWholeCount)
 {
     // What the window shows: a 3 GB OpenDML film of four hours, its main header counting the
@@ -136,7 +128,7 @@ TEST(OpenDmlTime, WholeAnalysisUsesTheWholeCount)
     const std::string path = dir.path("film.avi");
     SnapshotBuilder builder = worked_header().video_timing(1, 25, 360000);
     add_odml(builder, k_after_streams).write_file(path, 3'000'000'000ULL);
-    Recorder fields;
+    FieldTexts fields;
     vexlor::probe::Report report;
     ASSERT_EQ(vexlor::probe::analyse_file(path, fields, report), vexlor::probe::Outcome::accepted);
     using vexlor::probe::Field;

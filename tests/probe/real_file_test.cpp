@@ -1,23 +1,18 @@
 // The window's analysis of the OpenDML file over 1 GB that ffmpeg writes for the test run: its
 // Time field, summary line and figures count the whole film, not the first RIFF part.
 #include "probe/analysis.hpp"
+#include "tests/support/field_texts.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 
 namespace {
 
 using vexlor::probe::Field;
-
-class Recorder final : public vexlor::probe::FieldSink {
-public:
-    void set_field(Field field, std::string_view text) override { texts[field] = text; }
-    std::map<Field, std::string> texts;
-};
+using vexlor::test::FieldTexts;
 
 TEST(RealOpenDmlFile, WindowShowsTheWholePlayingTime)
 {
@@ -27,7 +22,7 @@ TEST(RealOpenDmlFile, WindowShowsTheWholePlayingTime)
     if (folder == nullptr || !std::filesystem::exists(path)) {
         GTEST_SKIP() << "no OpenDML file at " << path << " (ffmpeg missing or too little disk)";
     }
-    Recorder fields;
+    FieldTexts fields;
     vexlor::probe::Report report;
     ASSERT_EQ(vexlor::probe::analyse_file(path.string(), fields, report),
               vexlor::probe::Outcome::accepted);
