@@ -5,6 +5,7 @@
 
 #include "probe/analysis.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -105,6 +106,28 @@ constexpr bool fields_fit_their_groups()
     return true;
 }
 static_assert(fields_fit_their_groups(), "a field number is doubled or a field leaves its group");
+
+// The fields' numbers in the window's focus order: the groups by their tab order, each group's
+// rows as listed. The first has the focus when the window opens.
+constexpr std::array<int, probe::k_field_count> focus_order()
+{
+    std::array<std::size_t, k_groups.size()> groups{};
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        groups[g] = g;
+    }
+    std::ranges::sort(groups, {}, [](std::size_t g) { return k_groups[g].tab_order; });
+    std::array<int, probe::k_field_count> order{};
+    std::size_t next = 0;
+    for (const std::size_t g : groups) {
+        for (const FieldRow& row : k_fields) {
+            if (static_cast<std::size_t>(row.group) == g) {
+                order[next++] = row.number;
+            }
+        }
+    }
+    return order;
+}
+inline constexpr std::array<int, probe::k_field_count> k_focus_order = focus_order();
 
 // The buttons, which never take the focus.
 inline constexpr Button k_info_button{"Info", "Info about program", {8, 320, 41, 33}};

@@ -44,13 +44,11 @@ constexpr Qt::WindowFlags k_window_flags = Qt::Window | Qt::CustomizeWindowHint 
                                            Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
                                            Qt::WindowCloseButtonHint;
 
-// The four group boxes of fields, in the order they are created; `tab_order` is their place in
-// the window's focus order.
+// The four group boxes of fields, in the order they are created.
 struct GroupRow {
     QGroupBox* TForm1::*box;
     const char* caption;
     QRect place;
-    int tab_order;
 };
 
 // The group boxes' members in the order of the shared layout's groups.
@@ -60,7 +58,7 @@ constexpr QGroupBox* TForm1::*k_group_boxes[] = {&TForm1::GroupBox2, &TForm1::Gr
 constexpr GroupRow group_row(layout::GroupIndex index)
 {
     const layout::Group& group = layout::k_groups[index];
-    return {k_group_boxes[index], group.caption.data(), to_qrect(group.place), group.tab_order};
+    return {k_group_boxes[index], group.caption.data(), to_qrect(group.place)};
 }
 
 constexpr GroupRow k_groups[] = {
@@ -220,23 +218,14 @@ void TForm1::build_controls()
                                          to_qrect(layout::k_greeting_labels[i].place));
     }
 
-    // Window-wide focus order: the groups by their own tab order, then each group's fields in
-    // the order of their rows.
-    auto groups_by_tab_order = std::to_array(k_groups);
-    std::ranges::sort(groups_by_tab_order, {}, &GroupRow::tab_order);
     QWidget* previous = nullptr;
-    for (const GroupRow& group_row : groups_by_tab_order) {
-        for (const FieldRow& row : k_fields) {
-            if (row.group != group_row.box) {
-                continue;
-            }
-            if (previous != nullptr) {
-                setTabOrder(previous, this->*row.field);
-            }
-            previous = this->*row.field;
+    for (const int number : layout::k_focus_order) {
+        if (previous != nullptr) {
+            setTabOrder(previous, field(number));
         }
+        previous = field(number);
     }
-    Edit1->setFocus(Qt::OtherFocusReason);
+    field(layout::k_focus_order.front())->setFocus(Qt::OtherFocusReason);
 }
 
 EditField* TForm1::field(int number) const

@@ -488,7 +488,6 @@ void MainWindow::build_controls()
     // Created group by group in their stored order, each group's labels and fields after it,
     // so that later controls lie above earlier ones where they overlap. The fields are the
     // window's children, placed at their group's offset; the focus order is fixed below.
-    std::array<std::vector<HWND>, layout::k_groups.size()> group_fields;
     std::vector<HWND> boxes;
     for (std::size_t g = 0; g < layout::k_groups.size(); ++g) {
         const layout::Group& group = layout::k_groups[g];
@@ -509,7 +508,6 @@ void MainWindow::build_controls()
                 add_read_only_field(m_window, m_state, place, k_field_id_base + row.number);
             m_fields[static_cast<std::size_t>(row.number - 1)] = field;
             m_state.window_background_edits.push_back(field);
-            group_fields[g].push_back(field);
         }
     }
 
@@ -547,23 +545,18 @@ void MainWindow::build_controls()
         add_label(m_window, m_state, label);
     }
 
-    // Window-wide focus order: the groups by their own tab order, then each group's fields in
-    // the order of their rows.
-    std::array<std::size_t, layout::k_groups.size()> by_tab_order{0, 1, 2, 3};
-    std::ranges::sort(by_tab_order, {},
-                      [](std::size_t g) { return layout::k_groups[g].tab_order; });
+    // The window's focus order is the order of the children.
     HWND previous = HWND_TOP;
-    for (std::size_t g : by_tab_order) {
-        for (HWND field : group_fields[g]) {
-            SetWindowPos(field, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-            previous = field;
-        }
+    for (const int number : layout::k_focus_order) {
+        HWND field = field_of(static_cast<vexlor::probe::Field>(number));
+        SetWindowPos(field, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        previous = field;
     }
     for (HWND box : boxes) {
         SetWindowPos(box, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
-    m_focused_field = m_fields[0];
-    SetFocus(m_fields[0]);
+    m_focused_field = field_of(static_cast<vexlor::probe::Field>(layout::k_focus_order.front()));
+    SetFocus(m_focused_field);
 }
 
 void MainWindow::activate() { m_app.activate(m_first_argument); }
