@@ -52,6 +52,10 @@ void append_json_string(std::string& out, std::string_view text)
 
 std::string float_text(float value)
 {
+    // Negative zero reads as a plain 0: it is no quantity anyone means.
+    if (value == 0.0F) {
+        value = 0.0F;
+    }
     char buffer[32];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
     return error == std::errc{} ? std::string(buffer, end) : std::string("0");
@@ -59,6 +63,9 @@ std::string float_text(float value)
 
 std::string double_text(double value)
 {
+    if (value == 0.0) {
+        value = 0.0;
+    }
     char buffer[32];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
     return error == std::errc{} ? std::string(buffer, end) : std::string("0");

@@ -1,6 +1,7 @@
 #include "probe/analysis.hpp"
 
 #include "platform/path_split.hpp"
+#include "probe/avi_layout.hpp"
 #include "probe/number_text.hpp"
 #include "probe/operacje_divx.hpp"
 
@@ -9,6 +10,7 @@ namespace vexlor::probe {
 namespace {
 
 constexpr std::int64_t k_bytes_per_megabyte = 1'048'576;
+constexpr std::string_view k_no_audio_text = "no audio";
 
 struct SubtitleTexts {
     std::string_view field;
@@ -45,6 +47,8 @@ std::string_view describe(Outcome outcome)
         return "permission denied";
     case Outcome::too_small:
         return "4096 bytes or less: too small for a video";
+    case Outcome::not_avi:
+        return "not an AVI file";
     case Outcome::unreadable:
         break;
     }
@@ -96,7 +100,7 @@ void analyse_snapshot(operacje_divx& probe, std::int64_t file_size, platform::Pa
     summary += subtitle.summary;
 
     // Each operation overwrites the record's one text, so each is used before the next call.
-    const auto show = [&](Field field, const std::string& text, std::string_view separator) {
+    const auto show = [&](Field field, std::string_view text, std::string_view separator) {
         fields.set_field(field, text);
         summary += text;
         summary += separator;
@@ -105,15 +109,23 @@ void analyse_snapshot(operacje_divx& probe, std::int64_t file_size, platform::Pa
     show(Field::video_size, probe.frame_size_text(), " pixels, ");
     show(Field::time, probe.playing_time_text(), " sec., ");
     show(Field::fps, probe.fps_text(), " frames per sec. | ");
-    show(Field::audio_codec, probe.audio_format_text(), ", ");
-    show(Field::sampling_rate, probe.audio_sampling_text(), ", ");
-    show(Field::channels, probe.audio_channels_text(), " |");
+    // Without an audio stream the fixed places of the audio format hold other bytes.
+    const bool audio = probe.has_audio_stream();
+    if (audio) {
+        show(Field::audio_codec, probe.audio_format_text(), ", ");
+        show(Field::sampling_rate, probe.audio_sampling_text(), ", ");
+        show(Field::channels, probe.audio_channels_text(), " |");
+    } else {
+        show(Field::audio_codec, k_no_audio_text, " |");
+        fields.set_field(Field::sampling_rate, {});
+        fields.set_field(Field::channels, {});
+    }
     fields.set_field(Field::all_in_one, summary);
 
     report.summary_line = std::move(summary);
     report.converter_text = probe.read_converter_text();
 
-    const std::int32_t kbit = probe.audio_kbit();
+    const std::int32_t kbit = audio ? probe.audio_kbit() : 0;
     const std::int64_t seconds = probe.duration_seconds();
     report.audio_megabytes =
         static_cast<float>(static_cast<double>(seconds) *
@@ -166,6 +178,9 @@ Outcome analyse_read_file(const std::string& path, operacje_divx& probe, std::in
     }
     if (file_size <= k_minimum_size) {
         return Outcome::too_small;
+    }
+    if (!is_riff_avi(probe.header_buffer)) {
+        return Outcome::not_avi;
     }
     const SubtitleVerdict verdict = subtitles.verdict(parts.folder, base_name_of(parts.name));
     analyse_snapshot(probe, file_size, parts, verdict, fields, report);

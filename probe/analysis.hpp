@@ -60,6 +60,7 @@ enum class Outcome {
     in_use,
     permission,
     too_small, // 4096 bytes or less
+    not_avi,   // does not start as an AVI file
     unreadable,
 };
 
@@ -71,7 +72,7 @@ inline constexpr std::int64_t k_minimum_size = 4096;
 
 // The snapshot-driven part of an analysis, for a file already read and accepted: `file_size` is
 // above k_minimum_size, `path` the file's path split into folder and name, `subtitles` the
-// verdict for that folder.
+// verdict for that folder. A file without an audio stream gets "no audio" and no audio figures.
 void analyse_snapshot(operacje_divx& probe, std::int64_t file_size, platform::PathParts path,
                       SubtitleVerdict subtitles, FieldSink& fields, Report& report);
 
@@ -89,7 +90,7 @@ protected:
 };
 
 // Analyses the file at `path`. Refuses, changing nothing, a file that cannot be opened with no
-// sharing or is 4096 bytes or less.
+// sharing, is 4096 bytes or less, or does not start as an AVI file.
 Outcome analyse_file(const std::string& path, FieldSink& fields, Report& report);
 
 // The same for a path its caller has split already into `parts`, with the subtitle verdict from

@@ -1,6 +1,9 @@
 // The audio stream, read from the first "strf" chunk at or after offset 256 as a WAVEFORMATEX
 // record. In the usual two-stream header the video stream's own "strf" lies before 256, so the
-// first one found is the audio stream's.
+// first one found is the audio stream's. Whether there is an audio stream at all, and whether a
+// rate of 0 stands for a variable one, is asked of the header's chunk tree.
+#include "probe/audio_frames.hpp"
+#include "probe/avi_layout.hpp"
 #include "probe/number_text.hpp"
 #include "probe/operacje_divx.hpp"
 #include "probe/tables.hpp"
@@ -42,9 +45,23 @@ const std::string& operacje_divx::audio_format_text()
         read_le32_signed(header_buffer, base + k_bytes_per_second_offset);
     result_text = audio_format_name(tag);
     result_text += ", ";
+    // A variable rate has no one value to store: "0 kbit" would be a rate the sound never has.
+    if (bytes_per_second == 0 &&
+        audio_is_variable(header_buffer, walk_avi(header_buffer, WalkDepth::headers)) == true) {
+        result_text += "VBR";
+        return result_text;
+    }
     append_fixed(result_text, kbit_per_second(bytes_per_second), 0);
     result_text += " kbit";
     return result_text;
+}
+
+bool operacje_divx::has_audio_stream() const
+{
+    // Where the header was not seen whole, the stream is taken to be there, as the fixed-place
+    // reading has always taken it.
+    const AviLayout layout = walk_avi(header_buffer, WalkDepth::headers);
+    return layout.audio_streams > 0 || !layout.all_streams_seen;
 }
 
 std::int32_t operacje_divx::audio_kbit() const

@@ -30,21 +30,26 @@ Chunk chunk_at(const HeaderBuffer& buf, std::size_t at)
 
 // Calls `visit` with each chunk whose header lies inside both [begin, declared_end) and the
 // snapshot, until it returns false or the bytes stop looking like a chunk. Every step moves on by
-// at least a header, so the walk ends.
+// at least a header, so the walk ends. True when it stepped through to `declared_end`, which lies
+// inside the snapshot: then every chunk up to there was visited.
 template <typename Visit>
-void for_each_chunk(const HeaderBuffer& buf, std::uint64_t begin, std::uint64_t declared_end,
+bool for_each_chunk(const HeaderBuffer& buf, std::uint64_t begin, std::uint64_t declared_end,
                     Visit&& visit)
 {
     const std::uint64_t end = std::min<std::uint64_t>(declared_end, buf.size());
     std::uint64_t at = begin;
-    while (at + k_chunk_header_size <= end && is_chunk_id(buf.data() + at)) {
+    while (at + k_chunk_header_size <= end) {
+        if (!is_chunk_id(buf.data() + at)) {
+            return false;
+        }
         const Chunk chunk = chunk_at(buf, static_cast<std::size_t>(at));
         if (!visit(chunk)) {
-            return;
+            return false;
         }
         at += k_chunk_header_size + std::uint64_t{chunk.data.declared_size} +
               (chunk.data.declared_size & 1);
     }
+    return declared_end <= buf.size();
 }
 
 bool is_list(const HeaderBuffer& buf, const Chunk& chunk, std::string_view type)
@@ -53,10 +58,10 @@ bool is_list(const HeaderBuffer& buf, const Chunk& chunk, std::string_view type)
            std::memcmp(buf.data() + chunk.data.at, type.data(), k_list_type_size) == 0;
 }
 
-// Calls `visit` with each child of a RIFF or LIST chunk.
-template <typename Visit> void for_each_child(const HeaderBuffer& buf, const Chunk& list, Visit&& visit)
+// Calls `visit` with each child of a RIFF or LIST chunk; true when every child was visited.
+template <typename Visit> bool for_each_child(const HeaderBuffer& buf, const Chunk& list, Visit&& visit)
 {
-    for_each_chunk(buf, std::uint64_t{list.data.at} + k_list_type_size,
+    return for_each_chunk(buf, std::uint64_t{list.data.at} + k_list_type_size,
                    std::uint64_t{list.data.at} + list.data.declared_size, visit);
 }
 
@@ -124,8 +129,10 @@ void read_stream_list(const HeaderBuffer& buf, const Chunk& strl, int number, Av
 
 void read_header_list(const HeaderBuffer& buf, const Chunk& hdrl, AviLayout& layout)
 {
+    // The main header's stream count, from its data.
+    constexpr std::size_t k_main_streams = 24;
     int stream_number = 0;
-    for_each_child(buf, hdrl, [&](const Chunk& child) {
+    const bool walked_to_end = for_each_child(buf, hdrl, [&](const Chunk& child) {
         if (child.id == "avih" && !layout.main_header) {
             layout.main_header = child.data;
         } else if (is_list(buf, child, "strl")) {
@@ -133,32 +140,64 @@ void read_header_list(const HeaderBuffer& buf, const Chunk& hdrl, AviLayout& lay
         }
         return true;
     });
+    const bool counted = layout.main_header && layout.main_header->holds(k_main_streams, 4) &&
+                         stream_number > 0 &&
+                         read_le32(buf, layout.main_header->at + k_main_streams) ==
+                             static_cast<std::uint32_t>(stream_number);
+    layout.all_streams_seen = walked_to_end || counted;
 }
 
-// A video chunk's id: the stream number in two digits, then "dc" (compressed) or "db".
-bool is_video_chunk_of(const Chunk& chunk, int stream)
+// A stream's chunk in the movi list: the stream number in two digits, then two letters that
+// say what it holds.
+bool is_chunk_of(const Chunk& chunk, int stream)
 {
     if (stream < 0 || stream > 99) {
         return false;
     }
-    const char digits[2] = {static_cast<char>('0' + stream / 10), static_cast<char>('0' + stream % 10)};
-    return chunk.id[0] == digits[0] && chunk.id[1] == digits[1] && chunk.id[2] == 'd' &&
+    return chunk.id[0] == '0' + stream / 10 && chunk.id[1] == '0' + stream % 10;
+}
+
+// "dc" (compressed) or "db".
+bool is_video_chunk_of(const Chunk& chunk, int stream)
+{
+    return is_chunk_of(chunk, stream) && chunk.id[2] == 'd' &&
            (chunk.id[3] == 'c' || chunk.id[3] == 'b');
 }
 
+bool is_audio_chunk_of(const Chunk& chunk, int stream)
+{
+    return is_chunk_of(chunk, stream) && chunk.id[2] == 'w' && chunk.id[3] == 'b';
+}
+
+// Whether the movi walk has found all it looks for.
+bool frames_found(const AviLayout& layout)
+{
+    const bool video_done = layout.video.number < 0 || layout.first_video_frame;
+    const bool audio_done =
+        layout.audio.number < 0 || layout.audio_chunk_count == layout.audio_chunks.size();
+    return video_done && audio_done;
+}
+
 // Looks through a movi list, and the rec lists that group chunks in it, for the first chunk of
-// the video stream; true when found. A rec list stands only in the movi list itself.
-bool find_first_video_frame(const HeaderBuffer& buf, const Chunk& list, bool in_movi,
-                            AviLayout& layout)
+// the video stream and the first chunks of the audio stream; true when all are found. A rec list
+// stands only in the movi list itself.
+bool find_first_frames(const HeaderBuffer& buf, const Chunk& list, bool in_movi,
+                       AviLayout& layout)
 {
     bool found = false;
     for_each_child(buf, list, [&](const Chunk& child) {
         if (is_video_chunk_of(child, layout.video.number)) {
-            layout.first_video_frame = child.data;
-            found = true;
+            if (!layout.first_video_frame) {
+                layout.first_video_frame = child.data;
+            }
+        } else if (is_audio_chunk_of(child, layout.audio.number)) {
+            if (layout.audio_chunk_count < layout.audio_chunks.size()) {
+                layout.audio_chunks[layout.audio_chunk_count++] = child.data;
+            }
         } else if (in_movi && is_list(buf, child, "rec ")) {
-            found = find_first_video_frame(buf, child, false, layout);
+            find_first_frames(buf, child, false, layout);
         }
+        found = frames_found(layout);
         return !found;
     });
     return found;
@@ -171,12 +210,17 @@ bool is_chunk_id(const std::uint8_t* id)
     return std::all_of(id, id + 4, [](std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F; });
 }
 
+bool is_riff_avi(const HeaderBuffer& buf)
+{
+    return std::memcmp(buf.data(), "RIFF", 4) == 0 && std::memcmp(buf.data() + 8, "AVI ", 4) == 0;
+}
+
 bool has_opendml_list(const HeaderBuffer& buf)
 {
-    const Chunk riff = chunk_at(buf, 0);
-    if (!is_list(buf, riff, "AVI ")) {
+    if (!is_riff_avi(buf)) {
         return false;
     }
+    const Chunk riff = chunk_at(buf, 0);
     bool found = false;
     const auto look = [&](const Chunk& child) {
         found = is_list(buf, child, "odml") && holds_dmlh(buf, child);
@@ -195,10 +239,10 @@ bool has_opendml_list(const HeaderBuffer& buf)
 AviLayout walk_avi(const HeaderBuffer& buf, WalkDepth depth)
 {
     AviLayout layout;
-    const Chunk riff = chunk_at(buf, 0);
-    if (!is_list(buf, riff, "AVI ")) {
+    if (!is_riff_avi(buf)) {
         return layout;
     }
+    const Chunk riff = chunk_at(buf, 0);
     layout.riff_avi = true;
     layout.riff_size = riff.data.declared_size;
     bool header_read = false;
@@ -208,7 +252,7 @@ AviLayout walk_avi(const HeaderBuffer& buf, WalkDepth depth)
             header_read = true;
         } else if (is_list(buf, child, "movi")) {
             if (depth == WalkDepth::first_frame) {
-                find_first_video_frame(buf, child, true, layout);
+                find_first_frames(buf, child, true, layout);
             }
             return false;
         }

@@ -5,6 +5,7 @@
 
 #include "probe/snapshot.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -35,6 +36,9 @@ struct StreamLayout {
     std::optional<ChunkData> format; // strf
 };
 
+// The most audio chunks the walk gathers: enough to compare the bit rates of a few frames.
+inline constexpr std::size_t k_audio_chunks_gathered = 8;
+
 struct AviLayout {
     // RIFF of form "AVI " at offset 0; nothing else is filled without it.
     bool riff_avi = false;
@@ -43,6 +47,10 @@ struct AviLayout {
     bool opendml = false;
     std::int64_t video_streams = 0;
     std::int64_t audio_streams = 0;
+    // Whether every stream list of the header was seen: the walk reached the end of the hdrl
+    // list, or found as many stream lists as the main header counts. Only then does a missing
+    // kind of stream mean that the file has none.
+    bool all_streams_seen = false;
     StreamLayout video; // the first of each kind
     StreamLayout audio;
     // The OpenDML super index (indx) of the video stream, else of the first stream that has one.
@@ -50,14 +58,22 @@ struct AviLayout {
     // The first chunk of the first video stream in the movi list, when it starts inside the
     // snapshot.
     std::optional<ChunkData> first_video_frame;
+    // The first chunks of the first audio stream in the movi list whose headers lie inside the
+    // snapshot, in file order.
+    std::array<ChunkData, k_audio_chunks_gathered> audio_chunks{};
+    std::size_t audio_chunk_count = 0;
 };
 
 enum class WalkDepth {
     headers,     // the hdrl list and what stands beside it
-    first_frame, // on into the movi list, up to the first video frame
+    first_frame, // on into the movi list: the first video frame and the first audio chunks
 };
 
 AviLayout walk_avi(const HeaderBuffer& snapshot, WalkDepth depth);
+
+// Whether the snapshot starts as an AVI file does: "RIFF", a size, and the form type "AVI ".
+// A file whose first RIFF form is anything else (a WAVE file, an AVIX part) is no AVI file.
+bool is_riff_avi(const HeaderBuffer& snapshot);
 
 // What walk_avi says of `opendml`, found with fewer steps: the playing time asks it each time.
 bool has_opendml_list(const HeaderBuffer& snapshot);

@@ -2,6 +2,7 @@
 // audio streams' headers and formats, and the first video frame's user data.
 #include "probe/details.hpp"
 
+#include "probe/audio_frames.hpp"
 #include "probe/avi_layout.hpp"
 
 #include <cstdio>
@@ -20,7 +21,6 @@ constexpr std::size_t k_stream_handler = 4;
 constexpr std::size_t k_stream_scale = 20;
 constexpr std::size_t k_stream_rate = 24;
 constexpr std::size_t k_stream_length = 32;
-constexpr std::size_t k_stream_sample_size = 44;
 
 // A video format (BITMAPINFOHEADER) and an audio format (WAVEFORMATEX).
 constexpr std::size_t k_bitmap_compression = 16;
@@ -216,9 +216,7 @@ Details read_details(const HeaderBuffer& buf)
     if (layout.audio.format && layout.audio.format->holds(k_wave_format_tag, 2)) {
         details.audio_format_tag = read_le16(buf, layout.audio.format->at + k_wave_format_tag);
     }
-    if (const auto sample_size = field32(buf, layout.audio.header, k_stream_sample_size)) {
-        details.audio_vbr = *sample_size == 0;
-    }
+    details.audio_vbr = audio_is_variable(buf, layout);
     if (layout.first_video_frame) {
         read_encoder_label(buf, *layout.first_video_frame, details);
     }

@@ -32,8 +32,7 @@ struct Details {
     std::optional<std::string> video_fourcc;
     std::optional<std::string> video_compression;
     std::optional<std::uint16_t> audio_format_tag;
-    // True when the first audio stream is stored the way muxers store VBR MP3: a sample size of 0,
-    // so each chunk is one frame of its own duration.
+    // Whether the first audio stream's bit rate varies, as audio_is_variable tells it.
     std::optional<bool> audio_vbr;
     std::int64_t video_streams = 0;
     std::int64_t audio_streams = 0;

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <string>
+#include <string_view>
 
 namespace vexlor::probe {
 
@@ -16,14 +17,18 @@ template <typename Integer> void append_decimal(std::string& out, Integer value)
     out.append(text, converted.ptr);
 }
 
-// `value` with `decimals` digits after the point, as %.Nf prints it. Room for the longest
-// double printed with a few decimals.
+// `value` with `decimals` digits after the point, as %.Nf prints it, except that a value that
+// rounds to zero reads "0.0", never "-0.0". Room for the longest double printed with a few
+// decimals.
 inline void append_fixed(std::string& out, double value, int decimals)
 {
     char text[330];
     const auto converted =
         std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    out.append(text, converted.ptr);
+    const std::string_view digits(text, static_cast<std::size_t>(converted.ptr - text));
+    const bool negative_zero =
+        digits.starts_with('-') && digits.find_first_not_of("0.", 1) == std::string_view::npos;
+    out += negative_zero ? digits.substr(1) : digits;
 }
 
 // A stream's length as the More info window and the text report give it: one digit after the

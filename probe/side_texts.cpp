@@ -14,6 +14,7 @@ constexpr std::size_t k_junk_window_offset = 8192;
 constexpr int k_junk_window_length = 1280;
 constexpr std::size_t k_junk_data_offset = 8; // past the tag and the chunk size, which is not read
 constexpr std::size_t k_converter_max_bytes = 400;
+constexpr std::string_view k_opendml_reservation = "odml";
 
 } // namespace
 
@@ -58,18 +59,29 @@ SubtitleVerdict check_subtitles(std::string_view folder, std::string_view base_n
 
 const std::string& operacje_divx::read_converter_text()
 {
-    const int found =
-        find_pattern(header_buffer, k_junk_window_offset, "JUNK", k_junk_window_length);
-    if (found < 0) {
-        result_text = "Unknown";
-        return result_text;
+    // The first JUNK chunk of the window that holds a text. OpenDML writers reserve room for
+    // their header in a JUNK chunk that starts "odml", and others pad with zeros: neither is a
+    // program's name, so the search goes on past them.
+    std::size_t window = k_junk_window_offset;
+    int length = k_junk_window_length;
+    while (true) {
+        const int found = find_pattern(header_buffer, window, "JUNK", length);
+        if (found < 0) {
+            result_text = "Unknown";
+            return result_text;
+        }
+        // The chunk size is ignored: a short chunk runs on into the bytes after it. The copy
+        // ends by offset 9875 at the latest, well inside the snapshot.
+        const std::size_t start = window + static_cast<std::size_t>(found) + k_junk_data_offset;
+        const std::string_view text = read_text(header_buffer, start, k_converter_max_bytes);
+        if (!text.empty() && !text.starts_with(k_opendml_reservation)) {
+            result_text = windows1252_to_utf8(text);
+            return result_text;
+        }
+        const int step = found + 1;
+        window += static_cast<std::size_t>(step);
+        length -= step;
     }
-    // The chunk size is ignored: a short chunk runs on into the bytes after it. The copy ends
-    // by offset 9875 at the latest, well inside the snapshot.
-    const std::size_t start =
-        k_junk_window_offset + static_cast<std::size_t>(found) + k_junk_data_offset;
-    result_text = windows1252_to_utf8(read_text(header_buffer, start, k_converter_max_bytes));
-    return result_text;
 }
 
 } // namespace vexlor::probe

@@ -43,8 +43,11 @@ TEST(MoreTexts, FiguresAndConverter)
          "4.2 megabytes", "", "10"},
         {"rounding up to the next whole", figures(699.96F, 0.04F, 716800), "700.0 megabytes",
          "0.0 megabytes", "", "716800"},
-        {"a small negative keeps its sign", figures(-0.04F, 0.0F, 0), "-0.0 megabytes",
+        // A figure that rounds to zero has no sign to show.
+        {"a small negative rounds to plain zero", figures(-0.04F, -0.0F, 0), "0.0 megabytes",
          "0.0 megabytes", "", "0"},
+        {"a negative that does not round to zero", figures(-0.05F, -0.06F, 0), "-0.1 megabytes",
+         "-0.1 megabytes", "", "0"},
         // Every digit of the largest float, in a text longer than any usual figure.
         {"largest float", figures(FLT_MAX, -FLT_MAX, 0),
          "340282346638528859811704183484516925440.0 megabytes",

@@ -93,7 +93,7 @@ class Reports(unittest.TestCase):
             "divx_pcm_mono.avi": ("DivX Codec 4.x or 5.x", "48x32", "00:00:00:01", "29.97",
                                   "Microsoft PCM Format, 64 kbit", "8000 Hz", "1 (mono)"),
             "msvc_video_only.avi": ("Microsoft Video 1", "32x24", "00:00:00:02", "10.00",
-                                    "Microsoft Unknown Wave Format, 0 kbit", "0 Hz", "0 "),
+                                    "no audio", "", ""),
         }
         paths = [os.path.join(FIXTURES, name) for name in expected]
         code, out, _ = run("--json", *paths)
@@ -164,6 +164,34 @@ class Refusals(unittest.TestCase):
                                  f"vexlor-cli: {self.small}: "
                                  "4096 bytes or less: too small for a video\n")
 
+    def test_files_that_are_not_avi_are_refused_in_every_format(self):
+        riff = lambda form: b"RIFF" + struct.pack("<I", 20_000) + form  # noqa: E731
+        cases = {
+            "text.avi": b"plain text\n",
+            "random.avi": bytes((i * 7919 + 13) % 251 for i in range(997)),
+            "picture.avi": b"\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR",
+            "sound.avi": riff(b"WAVEfmt ") + struct.pack("<IHHII", 16, 1, 2, 44100, 176400),
+            "second_part.avi": riff(b"AVIX") + b"LIST\x00\x01\x00\x00movi",
+            "big_endian.avi": b"RIFX" + struct.pack(">I", 20_000) + b"AVI LIST",
+            "zeros.avi": b"",
+        }
+        paths = [write(os.path.join(self.dir.name, name), data.ljust(5000, data[-1:] or b"\0"))
+                 for name, data in cases.items()]
+        code, out, _ = run("--json", *paths)
+        self.assertEqual(code, 1)
+        self.assertEqual(json_lines(out), [{"path": path, "accepted": False,
+                                            "error": "not an AVI file"} for path in paths])
+        code, out, _ = run("--csv", paths[0])
+        self.assertEqual(code, 1)
+        row = next(csv.DictReader(io.StringIO(out.decode(), newline="")))
+        self.assertEqual((row["accepted"], row["error"], row["codec"]),
+                         ("false", "not an AVI file", ""))
+        for option in ([], ["--summary"]):
+            with self.subTest(option):
+                code, out, err = run(*option, paths[1])
+                self.assertEqual((code, out), (1, b""))
+                self.assertEqual(err.decode(), f"vexlor-cli: {paths[1]}: not an AVI file\n")
+
     def test_usage(self):
         cases = [
             ([], 2, b""),
@@ -231,15 +259,15 @@ class Details(unittest.TestCase):
         self.assertIn("  Subtitle list: " + "; ".join(sorted(named)) + "\n", out.decode())
 
     def test_a_file_that_says_nothing(self):
-        # Accepted, as any file over 4096 bytes is, but no RIFF: every detail is null.
-        text = write(self.path("notes.avi"), b"plain text\n" * 500)
+        # An AVI file by its first twelve bytes, and nothing else: every detail is null.
+        text = write(self.path("notes.avi"), b"RIFF\x00\x10\x00\x00AVI " + b"plain text\n" * 500)
         _, out, _ = run("--json", "--deep", text)
         [line] = json_lines(out)
         self.assertEqual({key: line[key] for key in self.DETAIL_KEYS}, {
             "duration_seconds": None, "frame_rate": None, "video_fourcc": None,
             "video_compression": None, "audio_format_tag": None, "audio_vbr": None,
             "video_streams": 0, "audio_streams": 0, "opendml": False, "encoder": None,
-            "packed_bitstream": None, "subtitle_files": [], "truncated": None, "index": None})
+            "packed_bitstream": None, "subtitle_files": [], "truncated": False, "index": "none"})
         _, out, _ = run("--csv", text)
         row = dict(zip(*csv.reader(io.StringIO(out.decode(), newline=""))))
         self.assertEqual(row["duration_seconds"], "")

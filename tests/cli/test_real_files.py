@@ -28,13 +28,6 @@ DETAILS = ["duration_seconds", "frame_rate", "video_fourcc", "video_compression"
 
 # Where vexlor-cli and ffprobe differ, and why: (file, key) -> vexlor-cli's value.
 KNOWN_DIFFERENCES = {
-    # ffmpeg stores every MP3 stream as muxers store VBR MP3 (a sample size of 0, one frame per
-    # chunk), constant rate or not: the header cannot tell them apart. ffprobe finds frames of
-    # one size.
-    ("mpeg4_xvid_cbr_mp3.avi", "audio_vbr"): True,
-    ("cut_short.avi", "audio_vbr"): True,
-    ("no_idx1.avi", "audio_vbr"): True,
-    ("div3_mp3.avi", "audio_vbr"): True,
     # mencoder puts the first second of sound before the first video frame, which then starts
     # past the first 12489 bytes; ffprobe decodes that frame and finds XviD's label.
     ("xvid_cbr_mp3.avi", "encoder"): None,

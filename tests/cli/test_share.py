@@ -80,7 +80,7 @@ class SettingsTest(unittest.TestCase):
         for form in ["--json", "--summary"]:
             reference = run_cli([form, "-j", "1", *arguments], plain=True)
             self.assertEqual(reference.returncode, 1)
-            self.assertEqual(len(reference.stdout.splitlines()), 129 if form == "--json" else 127)
+            self.assertEqual(len(reference.stdout.splitlines()), 129 if form == "--json" else 126)
             for name, jobs, plain in SETTINGS:
                 with self.subTest(form=form, setting=name):
                     result = run_cli([form, *jobs, *arguments], plain=plain)
@@ -101,6 +101,7 @@ class SettingsTest(unittest.TestCase):
                         held: "in use by another program",
                         os.path.join(self.dir, "d0", "small.avi"):
                             "4096 bytes or less: too small for a video",
+                        os.path.join(self.dir, "d2", "zeros.avi"): "not an AVI file",
                     })
 
 
@@ -157,12 +158,11 @@ class ShareTest(unittest.TestCase):
                         self.assertEqual(seen, {"path": seen["path"], "accepted": False,
                                                 "error": "cannot be opened"})
                     elif name_of == "bad-read.avi":
-                        # A failed read is not reported: the file is analysed from the bytes
-                        # that arrived, none, as a file of zeros of its size.
+                        # A failed read is taken as the bytes that arrived, none: a file of
+                        # zeros, which is no AVI file.
                         zeros = next(o for o in local if o["path"].endswith("/zeros.avi"))
-                        for key in ["codec", "video_size", "time", "fps", "audio_codec",
-                                    "file_size", "converter"]:
-                            self.assertEqual(seen[key], zeros[key], key)
+                        self.assertEqual({**seen, "path": zeros["path"]}, zeros)
+                        self.assertEqual(zeros["error"], "not an AVI file")
                     else:
                         self.assertEqual(seen, direct)
 

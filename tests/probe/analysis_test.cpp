@@ -244,16 +244,38 @@ TEST(AnalyseFile, ShortFileReadsZerosAfterALongerOne)
     EXPECT_EQ(report.converter_text, "Unknown");
 }
 
-TEST(AnalyseFile, AnythingLargeEnoughIsReported)
+TEST(AnalyseFile, OnlyAnAviFileIsReported)
 {
+    // Each is 5000 bytes: large enough, so only its first twelve bytes decide.
+    struct Case {
+        const char* label;
+        std::string start;
+        Outcome outcome;
+    };
+    const std::string riff_size("\x80\x13\x00\x00", 4);
+    const Case cases[] = {
+        {"text", "plain text\n", Outcome::not_avi},
+        {"zeros", std::string(12, '\0'), Outcome::not_avi},
+        {"PNG picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16), Outcome::not_avi},
+        {"WAVE sound", "RIFF" + riff_size + "WAVEfmt ", Outcome::not_avi},
+        {"second part of an OpenDML file", "RIFF" + riff_size + "AVIXLIST", Outcome::not_avi},
+        {"big-endian RIFF", "RIFX" + riff_size + "AVI LIST", Outcome::not_avi},
+        {"form type in lower case", "RIFF" + riff_size + "avi LIST", Outcome::not_avi},
+        {"nothing but the RIFF header", "RIFF" + riff_size + "AVI ", Outcome::accepted},
+    };
     const TempDir dir;
-    const std::string path = (dir / "notes.txt").string();
-    std::ofstream(path) << std::string(5000, 'a');
-    Recorder fields;
-    Report report;
-    ASSERT_EQ(analyse_file(path, fields, report), Outcome::accepted);
-    EXPECT_EQ(fields.text(Field::codec), "Unknown");
-    EXPECT_EQ(fields.writes.size(), 12U);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string path = (dir / "file.avi").string();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.start << std::string(5000 - c.start.size(), 'a');
+        Recorder fields;
+        Report report;
+        report.converter_text = "kept";
+        ASSERT_EQ(analyse_file(path, fields, report), c.outcome);
+        EXPECT_EQ(fields.writes.size(), c.outcome == Outcome::accepted ? 12U : 0U);
+        EXPECT_EQ(report.converter_text, c.outcome == Outcome::accepted ? "Unknown" : "kept");
+    }
+    EXPECT_EQ(vexlor::probe::describe(Outcome::not_avi), "not an AVI file");
 }
 
 TEST(AnalyseFile, ThroughALinkSubtitlesComeFromTheLinksFolder)

@@ -179,7 +179,8 @@ TEST(Details, StreamsAndTheirCodes)
     EXPECT_EQ(details.video_fourcc, "DIV3");
     EXPECT_EQ(details.video_compression, "XVID");
     EXPECT_EQ(details.audio_format_tag, 0x0055);
-    EXPECT_EQ(details.audio_vbr, true);
+    // MP3 with an average rate, and no frame in the snapshot to tell whether it varies.
+    EXPECT_EQ(details.audio_vbr, std::nullopt);
     EXPECT_EQ(details.video_streams, 1);
     EXPECT_EQ(details.audio_streams, 1);
     EXPECT_FALSE(details.opendml);

@@ -37,7 +37,17 @@ TEST(ConverterText, JunkWindow)
     const Case cases[] = {
         {"plain", SnapshotBuilder{}.tag(8192, "JUNK").le32(8196, 12).tag(8200, "VirtualDub"),
          "VirtualDub"},
-        {"empty data is not Unknown", SnapshotBuilder{}.tag(8192, "JUNK"), ""},
+        // Padding and the room an OpenDML writer reserves for its header are no program's
+        // name: the search goes on past them.
+        {"zeros only", SnapshotBuilder{}.tag(8192, "JUNK"), "Unknown"},
+        {"OpenDML reservation",
+         SnapshotBuilder{}.tag(8658, "JUNK").le32(8662, 260).tag(8666, "odmldmlh").le32(8674, 248),
+         "Unknown"},
+        {"reservation and padding, then a text",
+         SnapshotBuilder{}.tag(8200, "JUNK").tag(8208, "odmldmlh").tag(8300, "JUNK").tag(8400, "JUNK....MEncoder"),
+         "MEncoder"},
+        {"a text that only starts like the reservation", SnapshotBuilder{}.tag(8192, "JUNK....odm"), "odm"},
+        {"reservation as the window's last tag", SnapshotBuilder{}.tag(9468, "JUNK....odml"), "Unknown"},
         {"no tag", SnapshotBuilder{}.tag(9000, "junk"), "Unknown"},
         {"tag before the window", SnapshotBuilder{}.tag(8191, "JUNKabc"), "Unknown"},
         {"last start inside the window", SnapshotBuilder{}.tag(9468, "JUNK....last"), "last"},

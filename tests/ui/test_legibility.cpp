@@ -305,7 +305,7 @@ private slots:
         report.audio_megabytes = -0.04F;
         ui::Form4->show_report(report);
         EditField* const target = form_field(4, field);
-        QCOMPARE(target->text(), QStringLiteral("-0.0 megabytes"));
+        QCOMPARE(target->text(), QStringLiteral("0.0 megabytes"));
 
         // The text's ink in the field spans as many columns as the text drawn by itself.
         const QImage shown = target->grab().toImage();

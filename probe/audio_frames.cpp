@@ -1,0 +1,261 @@
+#include "probe/audio_frames.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+namespace vexlor::probe {
+
+namespace {
+
+// Stream header (strh) and audio format (WAVEFORMATEX), from their data.
+constexpr std::size_t k_stream_sample_size = 44;
+constexpr std::size_t k_wave_format_tag = 0;
+constexpr std::size_t k_wave_bytes_per_second = 8;
+// WAVEFORMATEXTENSIBLE: the sub-format GUID, whose first two bytes are a format tag and whose
+// other fourteen are the same for every standard WAVE sub-format.
+constexpr std::size_t k_extensible_sub_format = 24;
+constexpr std::uint8_t k_wave_guid_tail[] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                             0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
+// Formats whose every frame has the rate of the whole stream: uncompressed and companded PCM,
+// the ADPCM family and the fixed-rate speech codecs, AC-3 and DTS.
+constexpr std::uint16_t k_constant_rate_formats[] = {
+    0x0001, // PCM
+    0x0002, // Microsoft ADPCM
+    0x0003, // IEEE float
+    0x0006, // A-law
+    0x0007, // mu-law
+    0x0008, // DTS
+    0x0010, // OKI ADPCM
+    0x0011, // IMA ADPCM
+    0x0012, // MediaSpace ADPCM
+    0x0013, // Sierra ADPCM
+    0x0014, // G.723 ADPCM
+    0x0017, // Dialogic OKI ADPCM
+    0x0018, // MediaVision ADPCM
+    0x0020, // Yamaha ADPCM
+    0x0031, // GSM 6.10
+    0x003B, // Rockwell ADPCM
+    0x0064, // G.726 ADPCM
+    0x0065, // G.722 ADPCM
+    0x0092, // AC-3 over S/PDIF
+    0x0097, // ZyXEL ADPCM
+    0x0200, // Creative ADPCM
+    0x2000, // AC-3
+    0x2001, // DTS
+};
+
+// kbit/s by bit-rate index 1 to 14; index 0 (free format) and 15 are not taken.
+constexpr int k_bitrates_v1_layer1[] = {32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448};
+constexpr int k_bitrates_v1_layer2[] = {32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384};
+constexpr int k_bitrates_v1_layer3[] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+constexpr int k_bitrates_v2_layer1[] = {32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256};
+constexpr int k_bitrates_v2_layer23[] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+constexpr int k_sampling_rates_v1[] = {44100, 48000, 32000};
+
+// Enough frames to see a variable rate change, few enough to cost nothing.
+constexpr int k_frames_compared = 32;
+
+// The VBRI header of Fraunhofer's encoder stands right after the side information of an MPEG-1
+// stereo frame, whatever the frame's own layout.
+constexpr std::size_t k_vbri_offset = 36;
+
+const int* bitrate_table(int version, int layer)
+{
+    if (version == 1) {
+        return layer == 1 ? k_bitrates_v1_layer1 : layer == 2 ? k_bitrates_v1_layer2 : k_bitrates_v1_layer3;
+    }
+    return layer == 1 ? k_bitrates_v2_layer1 : k_bitrates_v2_layer23;
+}
+
+bool is_mpeg_audio(std::uint16_t tag) { return tag == k_format_mpeg || tag == k_format_mpeg_layer3; }
+
+bool has_constant_rate(std::uint16_t tag)
+{
+    return std::find(std::begin(k_constant_rate_formats), std::end(k_constant_rate_formats), tag) !=
+           std::end(k_constant_rate_formats);
+}
+
+bool text_at(const std::uint8_t* bytes, std::size_t available, std::size_t at, const char* text)
+{
+    return at + 4 <= available && std::memcmp(bytes + at, text, 4) == 0;
+}
+
+// What the frames inside the snapshot say of the rate.
+struct FrameEvidence {
+    int frames = 0;       // compared by bit rate
+    bool varies = false;  // two of them differ
+    int kbit_per_second = 0; // the first one's
+    std::optional<bool> tagged_variable; // from a Xing, Info or VBRI header in the first frame
+};
+
+// A first frame may carry no sound but a header that tells how the stream was encoded.
+std::optional<bool> rate_header(const std::uint8_t* bytes, std::size_t available,
+                                const MpegAudioFrame& frame)
+{
+    if (frame.layer == 3 && text_at(bytes, available, frame.xing_offset(), "Xing")) {
+        return true;
+    }
+    if (frame.layer == 3 && text_at(bytes, available, frame.xing_offset(), "Info")) {
+        return false;
+    }
+    if (text_at(bytes, available, k_vbri_offset, "VBRI")) {
+        return true;
+    }
+    return std::nullopt;
+}
+
+// Steps from frame to frame through each audio chunk, as far as the snapshot holds the frame
+// headers. A chunk that does not start with a frame of the stream is passed over: scanning for
+// the next sync word would find one in the sound data sooner or later.
+FrameEvidence read_frames(const HeaderBuffer& buf, const AviLayout& layout)
+{
+    FrameEvidence evidence;
+    std::optional<MpegAudioFrame> first;
+    int first_bitrate = 0;
+    for (std::size_t i = 0; i < layout.audio_chunk_count; ++i) {
+        const std::uint8_t* data = buf.data() + layout.audio_chunks[i].at;
+        const std::size_t size = layout.audio_chunks[i].size;
+        std::size_t at = 0;
+        while (evidence.frames < k_frames_compared) {
+            const auto frame = read_mpeg_audio_frame(data + at, size - at);
+            if (!frame || (first && !frame->same_stream(*first))) {
+                break;
+            }
+            if (!first) {
+                first = frame;
+                // Such a header settles it; its frame's own rate says nothing of the sound's.
+                evidence.tagged_variable = rate_header(data + at, size - at, *frame);
+                if (evidence.tagged_variable) {
+                    return evidence;
+                }
+            }
+            if (evidence.frames++ == 0) {
+                first_bitrate = frame->bitrate_index;
+                evidence.kbit_per_second = frame->kbit_per_second;
+            } else if (frame->bitrate_index != first_bitrate) {
+                evidence.varies = true;
+            }
+            at += frame->length();
+            if (at >= size) {
+                break;
+            }
+        }
+    }
+    return evidence;
+}
+
+} // namespace
+
+std::size_t MpegAudioFrame::length() const
+{
+    const int bits_per_second = kbit_per_second * 1000;
+    if (layer == 1) {
+        return static_cast<std::size_t>((12 * bits_per_second / sampling_rate + (padding ? 1 : 0)) * 4);
+    }
+    // A Layer III frame of MPEG-2 and 2.5 holds half the samples of an MPEG-1 one.
+    const int factor = layer == 3 && version != 1 ? 72 : 144;
+    return static_cast<std::size_t>(factor * bits_per_second / sampling_rate + (padding ? 1 : 0));
+}
+
+std::size_t MpegAudioFrame::xing_offset() const
+{
+    if (version == 1) {
+        return mono ? 21 : 36;
+    }
+    return mono ? 13 : 21;
+}
+
+bool MpegAudioFrame::same_stream(const MpegAudioFrame& other) const
+{
+    return version == other.version && layer == other.layer && sampling_rate == other.sampling_rate;
+}
+
+std::optional<MpegAudioFrame> read_mpeg_audio_frame(const std::uint8_t* bytes, std::size_t available)
+{
+    if (available < 4 || bytes[0] != 0xFF || (bytes[1] & 0xE0) != 0xE0) {
+        return std::nullopt;
+    }
+    const int version_bits = (bytes[1] >> 3) & 3;
+    const int layer_bits = (bytes[1] >> 1) & 3;
+    const int bitrate_index = bytes[2] >> 4;
+    const int rate_index = (bytes[2] >> 2) & 3;
+    if (version_bits == 1 || layer_bits == 0 || bitrate_index == 0 || bitrate_index == 15 ||
+        rate_index == 3) {
+        return std::nullopt;
+    }
+    MpegAudioFrame frame;
+    frame.version = version_bits == 3 ? 1 : version_bits == 2 ? 2 : 25;
+    frame.layer = 4 - layer_bits;
+    frame.bitrate_index = bitrate_index;
+    frame.kbit_per_second = bitrate_table(frame.version, frame.layer)[bitrate_index - 1];
+    const int divisor = frame.version == 1 ? 1 : frame.version == 2 ? 2 : 4;
+    frame.sampling_rate = k_sampling_rates_v1[rate_index] / divisor;
+    frame.padding = ((bytes[2] >> 1) & 1) != 0;
+    frame.mono = (bytes[3] >> 6) == 3;
+    return frame;
+}
+
+std::optional<std::uint16_t> audio_stream_format(const HeaderBuffer& buf, const AviLayout& layout)
+{
+    const auto& format = layout.audio.format;
+    if (!format || !format->holds(k_wave_format_tag, 2)) {
+        return std::nullopt;
+    }
+    const std::uint16_t tag = read_le16(buf, format->at + k_wave_format_tag);
+    if (tag == k_format_extensible && format->holds(k_extensible_sub_format, 16) &&
+        std::memcmp(buf.data() + format->at + k_extensible_sub_format + 2, k_wave_guid_tail,
+                    sizeof k_wave_guid_tail) == 0) {
+        return read_le16(buf, format->at + k_extensible_sub_format);
+    }
+    return tag;
+}
+
+std::optional<bool> audio_is_variable(const HeaderBuffer& buf, const AviLayout& layout)
+{
+    const auto& header = layout.audio.header;
+    if (!header) {
+        return std::nullopt;
+    }
+    if (header->holds(k_stream_sample_size, 4) &&
+        read_le32(buf, header->at + k_stream_sample_size) != 0) {
+        return false;
+    }
+    const std::optional<std::uint16_t> tag = audio_stream_format(buf, layout);
+    if (!tag) {
+        return std::nullopt;
+    }
+    if (has_constant_rate(*tag)) {
+        return false;
+    }
+    if (!is_mpeg_audio(*tag)) {
+        return std::nullopt;
+    }
+    const std::optional<std::uint32_t> bytes_per_second =
+        layout.audio.format->holds(k_wave_bytes_per_second, 4)
+            ? std::optional(read_le32(buf, layout.audio.format->at + k_wave_bytes_per_second))
+            : std::nullopt;
+    // Muxers store 0 bytes a second where the rate has no one value.
+    if (bytes_per_second == 0U) {
+        return true;
+    }
+    const FrameEvidence evidence = read_frames(buf, layout);
+    if (evidence.tagged_variable) {
+        return evidence.tagged_variable;
+    }
+    if (evidence.varies) {
+        return true;
+    }
+    // Two frames of one rate, or a single one (a long frame may be all the snapshot holds)
+    // whose rate is the average the header stores.
+    const bool one_rate_as_stored =
+        evidence.frames == 1 && bytes_per_second &&
+        std::uint64_t{*bytes_per_second} * 8 == std::uint64_t(evidence.kbit_per_second) * 1000;
+    if (evidence.frames >= 2 || one_rate_as_stored) {
+        return false;
+    }
+    return std::nullopt;
+}
+
+} // namespace vexlor::probe

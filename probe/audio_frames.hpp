@@ -1,0 +1,56 @@
+// The audio stream's own frames, as far as the snapshot holds them: the MPEG audio frame header,
+// the Xing, Info and VBRI headers that encoders put in a first frame, and from these and the
+// stream's headers whether its bit rate is variable.
+#pragma once
+
+#include "probe/avi_layout.hpp"
+#include "probe/snapshot.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace vexlor::probe {
+
+// WAVE format tags the audio readers treat alike.
+inline constexpr std::uint16_t k_format_mpeg = 0x0050; // Layer I or II
+inline constexpr std::uint16_t k_format_mpeg_layer3 = 0x0055;
+inline constexpr std::uint16_t k_format_extensible = 0xFFFE;
+
+// One MPEG audio frame header (MPEG-1, MPEG-2 and MPEG-2.5, Layers I to III), from its four
+// bytes. Only headers that a decoder would take are read: the sync word, a version, a layer, a
+// bit rate that is neither free nor invalid, and a sampling rate.
+struct MpegAudioFrame {
+    int version = 0; // 1 for MPEG-1, 2 for MPEG-2, 25 for MPEG-2.5
+    int layer = 0;
+    int bitrate_index = 0;
+    int kbit_per_second = 0;
+    int sampling_rate = 0;
+    bool padding = false;
+    bool mono = false;
+
+    // The frame's length in bytes, its header included.
+    [[nodiscard]] std::size_t length() const;
+    // Where a Xing or Info header stands in a Layer III frame: past the side information.
+    [[nodiscard]] std::size_t xing_offset() const;
+    // Whether `other` is a frame of the same stream, apart from its bit rate and padding.
+    [[nodiscard]] bool same_stream(const MpegAudioFrame& other) const;
+};
+
+std::optional<MpegAudioFrame> read_mpeg_audio_frame(const std::uint8_t* bytes,
+                                                    std::size_t available);
+
+// The format tag of the first audio stream, with WAVE_FORMAT_EXTENSIBLE resolved to the tag of
+// its sub-format when that is one of the standard WAVE sub-formats.
+std::optional<std::uint16_t> audio_stream_format(const HeaderBuffer& snapshot,
+                                                 const AviLayout& layout);
+
+// Whether the first audio stream's bit rate varies: false for a stream with a fixed sample size
+// and for formats of a constant rate by nature (PCM, ADPCM, AC-3, DTS, ...); for MPEG audio, true
+// when the header stores no average rate, when a Xing or VBRI header says so, or when the frames
+// inside the snapshot carry different bit rates, and false when a LAME Info header says constant
+// or at least two frames all carry one. Empty where the snapshot cannot tell. With a layout
+// walked to the headers only, the frames add nothing.
+std::optional<bool> audio_is_variable(const HeaderBuffer& snapshot, const AviLayout& layout);
+
+} // namespace vexlor::probe

@@ -1,0 +1,273 @@
+// Whether the audio's rate varies, read from the stream headers and the first audio frames, and
+// what the audio fields say of a file with no audio stream or a variable rate.
+#include "probe/analysis.hpp"
+#include "probe/audio_frames.hpp"
+#include "probe/details.hpp"
+#include "probe/operacje_divx.hpp"
+#include "tests/support/field_texts.hpp"
+#include "tests/support/sample_avi.hpp"
+#include "tests/support/snapshot_builder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vexlor::probe::Field;
+using vexlor::probe::k_snapshot_size;
+using vexlor::probe::MpegAudioFrame;
+using vexlor::probe::read_details;
+using vexlor::probe::read_mpeg_audio_frame;
+using vexlor::test::SnapshotBuilder;
+
+using FrameHeader = std::array<std::uint8_t, 4>;
+
+// MPEG-1 Layer III at 44100 Hz, mono: 128 kbit/s (417 bytes, 418 with the padding byte), 160
+// and 64 kbit/s.
+constexpr FrameHeader k_mp3_128{0xFF, 0xFB, 0x90, 0xC4};
+constexpr FrameHeader k_mp3_128_padded{0xFF, 0xFB, 0x92, 0xC4};
+constexpr FrameHeader k_mp3_160{0xFF, 0xFB, 0xA0, 0xC4};
+constexpr FrameHeader k_mp3_64{0xFF, 0xFB, 0x50, 0xC4};
+// MPEG-1 Layer II at 44100 Hz, mono, 384 kbit/s: 1253 bytes.
+constexpr FrameHeader k_mp2_384{0xFF, 0xFD, 0xE0, 0xC4};
+
+// In the usual header: the audio stream header's sample size, the format's tag and its bytes a
+// second.
+constexpr std::size_t k_audio_sample_size = 276;
+constexpr std::size_t k_audio_tag = 296;
+constexpr std::size_t k_audio_bytes_per_second = 304;
+// The usual header list ends here, and the movi list of these tests starts.
+constexpr std::size_t k_movi = 1020;
+
+struct MoviChunk {
+    const char* id;
+    std::vector<std::uint8_t> data;
+};
+
+std::vector<std::uint8_t> frame(const FrameHeader& header, std::size_t size = 417)
+{
+    std::vector<std::uint8_t> bytes(size);
+    std::copy(header.begin(), header.end(), bytes.begin());
+    return bytes;
+}
+
+// Stream 0 is the video, stream 1 the audio: a 128 kbit/s MP3 stream stored as ffmpeg stores
+// it, one frame a chunk and a sample size of 0, with `chunks` in its movi list.
+SnapshotBuilder with_movi(const std::vector<MoviChunk>& chunks, std::uint16_t tag = 0x0055,
+                          std::uint32_t bytes_per_second = 16000)
+{
+    SnapshotBuilder builder = vexlor::test::worked_example();
+    builder.le16(k_audio_tag, tag).le32(k_audio_bytes_per_second, bytes_per_second);
+    builder.le32(k_audio_sample_size, 0);
+    std::size_t at = k_movi + 12;
+    for (const MoviChunk& chunk : chunks) {
+        builder.chunk(at, chunk.id, static_cast<std::uint32_t>(chunk.data.size()));
+        at += 8;
+        for (std::size_t i = 0; i < chunk.data.size() && at + i < k_snapshot_size; ++i) {
+            builder.bytes(at + i, {chunk.data[i]});
+        }
+        at += chunk.data.size() + (chunk.data.size() & 1);
+    }
+    builder.list(k_movi, "movi", 100'000);
+    return builder;
+}
+
+std::optional<bool> vbr(const SnapshotBuilder& builder) { return read_details(builder.snapshot()).audio_vbr; }
+
+TEST(MpegAudioFrame, HeadersAndLengths)
+{
+    struct Case {
+        const char* label;
+        std::vector<std::uint8_t> bytes;
+        std::optional<std::size_t> length;
+        int kbit;
+    };
+    const Case cases[] = {
+        {"MPEG-1 Layer III", {0xFF, 0xFB, 0x90, 0xC4}, 417, 128},
+        {"padded", {0xFF, 0xFB, 0x92, 0x44}, 418, 128},
+        {"MPEG-1 Layer II", {0xFF, 0xFD, 0xE0, 0xC4}, 1253, 384},
+        {"MPEG-1 Layer I at 48000 Hz", {0xFF, 0xFF, 0x14, 0x00}, 32, 32},
+        {"MPEG-2 Layer III at 22050 Hz", {0xFF, 0xF3, 0x80, 0xC4}, 208, 64},
+        {"MPEG-2.5 Layer III at 8000 Hz", {0xFF, 0xE3, 0x18, 0xC4}, 72, 8},
+        {"free format", {0xFF, 0xFB, 0x00, 0xC4}, std::nullopt, 0},
+        {"bit rate index 15", {0xFF, 0xFB, 0xF0, 0xC4}, std::nullopt, 0},
+        {"reserved sampling rate", {0xFF, 0xFB, 0x9C, 0xC4}, std::nullopt, 0},
+        {"reserved version", {0xFF, 0xEB, 0x90, 0xC4}, std::nullopt, 0},
+        {"reserved layer", {0xFF, 0xF9, 0x90, 0xC4}, std::nullopt, 0},
+        {"no sync", {0xFF, 0x7B, 0x90, 0xC4}, std::nullopt, 0},
+        {"three bytes", {0xFF, 0xFB, 0x90}, std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::optional<MpegAudioFrame> read = read_mpeg_audio_frame(c.bytes.data(), c.bytes.size());
+        ASSERT_EQ(read.has_value(), c.length.has_value());
+        if (read) {
+            EXPECT_EQ(read->length(), *c.length);
+            EXPECT_EQ(read->kbit_per_second, c.kbit);
+        }
+    }
+}
+
+TEST(AudioVbr, FromTheHeadersAndTheFirstFrames)
+{
+    std::vector<std::uint8_t> xing = frame(k_mp3_64, 208);
+    std::copy_n("Xing", 4, xing.begin() + 21); // mono MPEG-1: past 17 bytes of side information
+    std::vector<std::uint8_t> info = frame(k_mp3_128);
+    std::copy_n("Info", 4, info.begin() + 21);
+    std::vector<std::uint8_t> vbri = frame(k_mp3_128);
+    std::copy_n("VBRI", 4, vbri.begin() + 36);
+    std::vector<MoviChunk> many_audio_chunks(12, MoviChunk{"01wb", frame(k_mp3_128)});
+    many_audio_chunks.push_back({"00dc", {0, 0, 1, 0xB6}});
+
+    struct Case {
+        const char* label;
+        SnapshotBuilder builder;
+        std::optional<bool> expected;
+    };
+    const Case cases[] = {
+        {"frames of one rate, padded or not",
+         with_movi({{"01wb", frame(k_mp3_128)}, {"00dc", {1, 2}}, {"01wb", frame(k_mp3_128_padded, 418)}}),
+         false},
+        {"frames of different rates",
+         with_movi({{"01wb", frame(k_mp3_128)}, {"01wb", frame(k_mp3_160, 522)}}), true},
+        {"no average rate stored", with_movi({{"01wb", frame(k_mp3_128)}, {"01wb", frame(k_mp3_128)}}, 0x0055, 0),
+         true},
+        {"Layer II without an average", with_movi({}, 0x0050, 0), true},
+        {"a Xing header", with_movi({{"01wb", xing}, {"01wb", frame(k_mp3_128)}, {"01wb", frame(k_mp3_128)}}),
+         true},
+        {"a LAME Info header", with_movi({{"01wb", info}, {"01wb", frame(k_mp3_128)}}), false},
+        {"a VBRI header", with_movi({{"01wb", vbri}}), true},
+        {"one frame at the stored average", with_movi({{"01wb", frame(k_mp2_384, 1253)}}, 0x0050, 48000),
+         false},
+        {"one frame at another rate", with_movi({{"01wb", frame(k_mp3_160, 522)}}), std::nullopt},
+        {"two frames in one chunk",
+         with_movi({{"01wb", [] {
+                         std::vector<std::uint8_t> two = frame(k_mp3_128, 834);
+                         std::copy(k_mp3_64.begin(), k_mp3_64.end(), two.begin() + 417);
+                         return two;
+                     }()}}),
+         true},
+        // Not scanned for a sync word: the one found here would say the rate varies.
+        {"a chunk that does not start with a frame",
+         with_movi({{"01wb", {1, 2, 3, 4, 0xFF, 0xFB, 0xA0, 0xC4}}, {"01wb", frame(k_mp3_128)}}), false},
+        {"no audio frame in the snapshot", with_movi({{"00dc", {0, 0, 1, 0xB6}}}), std::nullopt},
+        {"more audio chunks than are compared", with_movi(many_audio_chunks), false},
+        {"a fixed sample size", with_movi({}).le32(k_audio_sample_size, 1), false},
+        {"AC-3", with_movi({}, 0x2000, 0), false},
+        {"DTS", with_movi({}, 0x2001, 0), false},
+        {"PCM stored with a sample size of 0", with_movi({}, 0x0001, 0), false},
+        {"AAC", with_movi({}, 0x00FF), std::nullopt},
+        {"an unknown format", with_movi({}, 0x7777), std::nullopt},
+        {"no audio stream", SnapshotBuilder{}.standard_avi().le32(216, 4).tag(220, "odml"), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(vbr(c.builder), c.expected);
+    }
+}
+
+TEST(AudioVbr, ExtensibleFormatIsReadThroughItsSubFormat)
+{
+    // WAVE_FORMAT_EXTENSIBLE: 22 bytes past the usual 18, the GUID of PCM or of AC-3 at 24.
+    const auto extensible = [](std::uint16_t sub_format, std::uint8_t last_guid_byte) {
+        SnapshotBuilder builder = with_movi({}, 0xFFFE, 0);
+        builder.le32(292, 40).le16(312, 22).le16(320, sub_format);
+        builder.bytes(322, {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38,
+                            0x9B, last_guid_byte});
+        return builder;
+    };
+    EXPECT_EQ(vbr(extensible(0x0001, 0x71)), false);
+    EXPECT_EQ(vbr(extensible(0x0055, 0x71)), true);
+    // Another vendor's GUID names no WAVE format.
+    EXPECT_EQ(vbr(extensible(0x0001, 0x72)), std::nullopt);
+}
+
+std::string audio_text(const SnapshotBuilder& builder)
+{
+    vexlor::probe::operacje_divx probe;
+    probe.header_buffer = builder.snapshot();
+    return probe.audio_format_text();
+}
+
+TEST(AudioFormatText, VariableRateInsteadOfNoRate)
+{
+    EXPECT_EQ(audio_text(with_movi({}, 0x0055, 0)), "MPEG Layer 3, VBR");
+    EXPECT_EQ(audio_text(with_movi({}, 0x0050, 0)), "MPEG, VBR");
+    // A rate stored, or a stream that is not variable: the rate as stored.
+    EXPECT_EQ(audio_text(with_movi({}, 0x0055, 16000)), "MPEG Layer 3, 128 kbit");
+    EXPECT_EQ(audio_text(with_movi({}, 0x0055, 0).le32(k_audio_sample_size, 1)),
+              "MPEG Layer 3, 0 kbit");
+    EXPECT_EQ(audio_text(with_movi({}, 0x0001, 0)), "Microsoft PCM Format, 0 kbit");
+    EXPECT_EQ(audio_text(with_movi({}, 0x00FF, 0)), "Unknown, 0 kbit");
+}
+
+// The usual header with its audio stream list taken out: a header list that ends with the video
+// stream's list, at 212.
+SnapshotBuilder video_only()
+{
+    SnapshotBuilder builder = vexlor::test::worked_example();
+    for (std::size_t at = 212; at < 312; ++at) {
+        builder.bytes(at, {0});
+    }
+    // Bytes that read as a WAVEFORMATEX where the fixed-place reading looks.
+    builder.tag(400, "strf").le16(408, 0x0055).le16(410, 2).le32(412, 44100).le32(416, 16000);
+    return builder.le32(16, 192);
+}
+
+struct Analysis {
+    vexlor::test::FieldTexts fields;
+    vexlor::probe::Report report;
+};
+
+Analysis analyse(const SnapshotBuilder& builder, std::int64_t file_size)
+{
+    vexlor::probe::operacje_divx probe;
+    probe.header_buffer = builder.snapshot();
+    Analysis analysis;
+    vexlor::probe::analyse_snapshot(probe, file_size, {"/films/", "silent.avi"},
+                                    vexlor::probe::SubtitleVerdict::none, analysis.fields,
+                                    analysis.report);
+    return analysis;
+}
+
+TEST(NoAudio, FieldsSummaryAndFigures)
+{
+    const Analysis silent = analyse(video_only(), 734'003'200);
+    EXPECT_EQ(silent.fields.texts.at(Field::audio_codec), "no audio");
+    EXPECT_EQ(silent.fields.texts.at(Field::sampling_rate), "");
+    EXPECT_EQ(silent.fields.texts.at(Field::channels), "");
+    EXPECT_EQ(silent.fields.texts.at(Field::all_in_one),
+              "| silent.avi, 700 mB, no subtitles | DivX ;-) MPEG-4 Low-Motion, 640x272 pixels, "
+              "00:01:35:12 sec., 25.00 frames per sec. | no audio |");
+    EXPECT_EQ(silent.report.audio_megabytes, 0.0F);
+    EXPECT_EQ(silent.report.video_megabytes, 700.0F);
+    EXPECT_EQ(silent.report.average_rate, 125);
+}
+
+TEST(NoAudio, OnlyWhereTheWholeHeaderWasSeen)
+{
+    struct Case {
+        const char* label;
+        SnapshotBuilder builder;
+        const char* audio;
+    };
+    const Case cases[] = {
+        {"header list walked to its end", video_only(), "no audio"},
+        // Zeros where a chunk should stand stop the walk: the rest of the list is unseen.
+        {"walk stopped inside the header list", video_only().le32(16, 1000), "MPEG Layer 3, 128 kbit"},
+        {"walk stopped, but every stream counted", video_only().le32(16, 1000).le32(56, 1), "no audio"},
+        {"walk stopped, a stream not seen", video_only().le32(16, 1000).le32(56, 2), "MPEG Layer 3, 128 kbit"},
+        {"an audio stream", vexlor::test::worked_example(), "MPEG Layer 3, 128 kbit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(analyse(c.builder, 10'000).fields.texts.at(Field::audio_codec), c.audio);
+    }
+}
+
+} // namespace
