@@ -206,17 +206,14 @@ TEST(AudioFormatText, VariableRateInsteadOfNoRate)
     EXPECT_EQ(audio_text(with_movi({}, 0x00FF, 0)), "Unknown, 0 kbit");
 }
 
-// The usual header with its audio stream list taken out: a header list that ends with the video
-// stream's list, at 212.
+// The worked example with a video stream only, and bytes that read as a WAVEFORMATEX where the
+// fixed-place reading looks for one.
 SnapshotBuilder video_only()
 {
-    SnapshotBuilder builder = vexlor::test::worked_example();
-    for (std::size_t at = 212; at < 312; ++at) {
-        builder.bytes(at, {0});
-    }
-    // Bytes that read as a WAVEFORMATEX where the fixed-place reading looks.
-    builder.tag(400, "strf").le16(408, 0x0055).le16(410, 2).le32(412, 44100).le32(416, 16000);
-    return builder.le32(16, 192);
+    vexlor::test::SampleAvi silent;
+    silent.audio_stream = false;
+    SnapshotBuilder builder = vexlor::test::sample_header(silent);
+    return builder.tag(400, "strf").le16(408, 0x0055).le16(410, 2).le32(412, 44100).le32(416, 16000);
 }
 
 struct Analysis {

@@ -14,7 +14,15 @@ SnapshotBuilder sample_header(const SampleAvi& sample)
                      static_cast<std::uint32_t>(sample.height))
         .video_handler(std::string_view(sample.video_handler.data(), sample.video_handler.size()))
         .audio(sample.audio_format_tag, sample.channels, sample.samples_per_second,
-               sample.bytes_per_second);
+               sample.bytes_per_second)
+        .tag(8, std::string_view(sample.form_type.data(), sample.form_type.size()));
+    if (!sample.audio_stream) {
+        // The header list ends at 212, where the audio stream's list would start.
+        header.le32(16, 192);
+        for (std::size_t at = 212; at < 312; ++at) {
+            header.bytes(at, {0});
+        }
+    }
     if (!sample.converter.empty()) {
         // The encoder's name, as JUNK chunk data with its terminating zero.
         header.tag(8192, "JUNK")

@@ -19,6 +19,8 @@ struct SampleAvi {
     std::uint32_t total_frames = 142800;
     std::int32_t width = 640;
     std::int32_t height = 272;
+    // The RIFF form type; any other than "AVI " makes a file that is no AVI file.
+    std::array<char, 4> form_type{'A', 'V', 'I', ' '};
     std::array<char, 4> video_handler{'D', 'I', 'V', '3'};
     std::uint16_t audio_format_tag = 0x0055;
     std::uint16_t channels = 2;
@@ -26,6 +28,9 @@ struct SampleAvi {
     std::uint32_t bytes_per_second = 16000;
     // The data of the JUNK chunk where encoders name themselves; empty for no such chunk.
     std::string converter;
+    // False for a file of a video stream only: the header list ends with the video stream's
+    // list, and the audio fields above are not written.
+    bool audio_stream = true;
     std::int64_t file_size = 734'003'200;
 };
 

@@ -33,6 +33,14 @@ test::SampleAvi too_small()
     return sample;
 }
 
+// Large enough, but a WAVE file: no AVI file, whatever its name says.
+test::SampleAvi not_avi()
+{
+    test::SampleAvi sample;
+    sample.form_type = {'W', 'A', 'V', 'E'};
+    return sample;
+}
+
 // A second accepted file, told apart from the worked example by its frame size and name.
 test::SampleAvi other_film()
 {
@@ -90,24 +98,26 @@ private slots:
         QTest::addColumn<QString>("file");     // written in the test's folder; "" for none
         QTest::addColumn<QString>("argument"); // the first argument; "<file>" for its path
         QTest::addColumn<QString>("second");   // a further argument, or "" for none
-        QTest::addColumn<bool>("small");       // written 4096 bytes long
+        QTest::addColumn<QString>("sample");   // "small" (4096 bytes), "not avi", or "" for the usual
         QTest::addColumn<bool>("accepted");
         QTest::newRow("accepted file") << "movie.avi"
-                                       << "<file>" << "" << false << true;
+                                       << "<file>" << "" << "" << true;
         QTest::newRow("path with blanks") << "my films/the movie.avi"
-                                          << "<file>" << "" << false << true;
+                                          << "<file>" << "" << "" << true;
         QTest::newRow("only the first argument counts")
             << "movie.avi"
             << "<file>"
-            << "missing.avi" << false << true;
+            << "missing.avi" << "" << true;
         QTest::newRow("path longer than 1199 characters") << "<deep>/movie.avi"
-                                                          << "<file>" << "" << false << true;
+                                                          << "<file>" << "" << "" << true;
         QTest::newRow("missing file") << ""
-                                      << "<folder>/missing.avi" << "" << false << false;
+                                      << "<folder>/missing.avi" << "" << "" << false;
         QTest::newRow("file of 4096 bytes") << "tiny.avi"
-                                            << "<file>" << "" << true << false;
+                                            << "<file>" << "" << "small" << false;
+        QTest::newRow("file that is not AVI") << "sound.avi"
+                                              << "<file>" << "" << "not avi" << false;
         QTest::newRow("folder") << ""
-                                << "<folder>" << "" << false << false;
+                                << "<folder>" << "" << "" << false;
     }
 
     void commandLineFile()
@@ -115,7 +125,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, argument);
         QFETCH(QString, second);
-        QFETCH(bool, small);
+        QFETCH(QString, sample);
         QFETCH(bool, accepted);
 
         const test::TempDir scratch;
@@ -132,7 +142,9 @@ private slots:
             }
             path = folder + "/" + path;
             std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-            QVERIFY(test::write_sample_avi(path, small ? too_small() : test::SampleAvi{}));
+            QVERIFY(test::write_sample_avi(path, sample == "small"     ? too_small()
+                                                 : sample == "not avi" ? not_avi()
+                                                                       : test::SampleAvi{}));
         }
         std::string first = argument.toStdString();
         if (first == "<file>") {
@@ -203,6 +215,8 @@ private slots:
                                 << "Sorry, I can't open file" << true << false;
         QTest::newRow("file of 4096 bytes") << "small"
                                             << "Sorry, it's not Divx;-)" << true << false;
+        QTest::newRow("file that is not AVI") << "not avi"
+                                              << "Sorry, it's not Divx;-)" << true << false;
         QTest::newRow("accepted file") << "other" << "" << false << true;
     }
 
@@ -238,6 +252,8 @@ private slots:
             forms.dialog_answers.emplace_back(forms.folder.path().string());
         } else if (choice == "small") {
             forms.dialog_answers.emplace_back(forms.write("tiny.avi", too_small()));
+        } else if (choice == "not avi") {
+            forms.dialog_answers.emplace_back(forms.write("sound.avi", not_avi()));
         } else {
             forms.dialog_answers.emplace_back(forms.write("other.avi", other_film()));
         }
@@ -273,6 +289,25 @@ private slots:
             QCOMPARE(report.average_rate, first_report.average_rate);
             QCOMPARE(Form1->OpenDialog1.file_name(), first);
         }
+    }
+
+    void fileWithoutSound()
+    {
+        FormsFixture forms;
+        Form1->show();
+        Form1->FormActivate();
+        test::SampleAvi silent;
+        silent.audio_stream = false;
+        forms.dialog_answers.emplace_back(forms.write("silent.avi", silent));
+        Form1->OpenClick();
+
+        QVERIFY(forms.messages.empty());
+        QCOMPARE(Form1->Edit10->text(), QStringLiteral("no audio"));
+        QCOMPARE(Form1->Edit11->text(), QString());
+        QCOMPARE(Form1->Edit12->text(), QString());
+        QVERIFY(Form1->Edit9->text().endsWith(QStringLiteral("frames per sec. | no audio |")));
+        QCOMPARE(Form1->report().audio_megabytes, 0.0F);
+        QCOMPARE(Form1->report().video_megabytes, 700.0F);
     }
 
     void drop_data()
