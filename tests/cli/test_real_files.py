@@ -16,6 +16,7 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
 import unittest
 
 CLI = REAL = FIXTURES = None
@@ -141,10 +142,13 @@ class Probe:
                 return None
             if audio["codec_name"].startswith("pcm_"):
                 return False
+            if audio["codec_name"] in ("ac3", "dts"):
+                return False
             # The last frame is left out: a file cut short ends inside it.
             sizes = self.audio_packet_sizes()[:-1]
             # The frames of a constant rate differ by the padding byte at most.
-            return max(sizes) - min(sizes) > 1 if audio["codec_name"] == "mp3" else "no verdict"
+            return (max(sizes) - min(sizes) > 1 if audio["codec_name"] in ("mp3", "mp2")
+                    else "no verdict")
         if key in ("video_streams", "audio_streams"):
             kind = key.split("_")[0]
             return sum(1 for s in self.streams if s["codec_type"] == kind)
@@ -243,6 +247,95 @@ class RealFiles(unittest.TestCase):
         for line in result.stdout.decode().splitlines():
             line = json.loads(line)
             self.assertEqual((line["truncated"], line["index"]), (None, None))
+
+
+class AsTheFileSays(unittest.TestCase):
+    """What ffmpeg's files really hold, in every output form: no audio fields for a file without
+    sound, VBR where no rate is stored, no converter read from an OpenDML reservation, no
+    negative zero, and no report at all of a file that is not AVI."""
+
+    SILENT = ["mpeg4_ntsc.avi", "huffyuv_silent.avi", "no_index_pipe.avi"]
+    RATE_KIND = {"mpeg4_xvid_cbr_mp3.avi": False, "mpeg4_dx50_vbr_mp3.avi": True,
+                 "mpeg4_ac3.avi": False, "raw_pcm.avi": False, "mpeg4_mp2.avi": False}
+
+    def made(self, names):
+        present = [name for name in names if name in MADE]
+        if not present:
+            self.skipTest(f"none of {names} could be made")
+        return present
+
+    def test_a_file_without_sound_has_no_audio_fields(self):
+        for name in self.made(self.SILENT):
+            with self.subTest(name):
+                path = os.path.join(REAL, name)
+                line = vexlor_details([path])[name]
+                self.assertEqual((line["audio_codec"], line["sampling_rate"], line["channels"]),
+                                 ("no audio", "", ""))
+                self.assertTrue(line["all_in_one"].endswith(" frames per sec. | no audio |"))
+                self.assertEqual(line["audio_megabytes"], 0)
+                self.assertEqual(line["video_megabytes"], os.path.getsize(path) // 1048576)
+                self.assertEqual(line["audio_streams"], 0)
+                summary = run([CLI, "--summary", path]).stdout.decode()
+                self.assertEqual(summary, line["all_in_one"] + "\n")
+                text = run([CLI, path]).stdout.decode()
+                self.assertIn("  Codec:         no audio\n  Sampling rate: \n  Channels:      \n",
+                              text)
+
+    def test_rate_kind_and_vbr_text(self):
+        for name in self.made(list(self.RATE_KIND)):
+            with self.subTest(name):
+                line = vexlor_details([os.path.join(REAL, name)])[name]
+                self.assertIs(line["audio_vbr"], self.RATE_KIND[name])
+                # ffmpeg stores no average rate for variable MP3 only.
+                if name == "mpeg4_dx50_vbr_mp3.avi":
+                    self.assertEqual(line["audio_codec"], "MPEG Layer 3, VBR")
+                    self.assertIn("| MPEG Layer 3, VBR, 44100 Hz, 1 (mono) |", line["all_in_one"])
+                else:
+                    self.assertRegex(line["audio_codec"], r", [1-9]\d* kbit$")
+
+    def test_no_converter_from_an_opendml_reservation(self):
+        paths = [os.path.join(REAL, name) for name in MADE if name.endswith(".avi")]
+        for line in vexlor_details(paths).values():
+            with self.subTest(line["path"]):
+                self.assertEqual(line["converter"], "Unknown")
+
+    def test_no_negative_zero_in_any_form(self):
+        # These files are under a megabyte: the video figure is the file's whole megabytes (0)
+        # less the sound's, a small negative that rounds to zero.
+        paths = [os.path.join(REAL, name) for name in self.made(["mpeg4_xvid_cbr_mp3.avi",
+                                                                 "mpeg4_ac3.avi"])]
+        for form in ([], ["--json"], ["--csv"], ["--summary"]):
+            with self.subTest(form=form):
+                out = run([CLI, *form, *paths]).stdout.decode()
+                self.assertNotRegex(out, r"(?<![\w.])-0(\.0*)?(?![\d.])")
+        text = run([CLI, paths[0]]).stdout.decode()
+        self.assertIn("  Video length:  0.0 megabytes\n", text)
+
+    def test_files_that_are_not_avi_are_refused(self):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        files = {"sound.wav": ["-f", "lavfi", "-i", "sine=d=1"],
+                 "picture.png": ["-f", "lavfi", "-i", "testsrc=size=640x480", "-frames:v", "1"],
+                 "clip.mkv": [*PICTURE, "-t", "1", "-c:v", "mpeg4"]}
+        paths = []
+        for name, args in files.items():
+            path = os.path.join(folder, name)
+            subprocess.run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
+                            *args, path], check=True, capture_output=True, timeout=120)
+            self.assertGreater(os.path.getsize(path), 4096, name)
+            paths.append(path)
+        noise = os.path.join(folder, "noise.avi")
+        with open(noise, "wb") as out:
+            out.write(os.urandom(20_000))
+        paths.append(noise)
+        result = run([CLI, "--json", *paths])
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual([json.loads(line) for line in result.stdout.decode().splitlines()],
+                         [{"path": path, "accepted": False, "error": "not an AVI file"}
+                          for path in paths])
+
+
+PICTURE = ["-f", "lavfi", "-i", "testsrc=size=64x48:rate=25"]
 
 
 def main():

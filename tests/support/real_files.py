@@ -2,7 +2,8 @@
 """Real AVI files for the tests, written at test time by the public muxers ffmpeg and mencoder
 (none of them is kept in the repository): an OpenDML file over 1 GB, MPEG-4 video with the user
 data labels that libavcodec and XviD write (packed B-frames among them), MP3 sound at a constant
-and a variable rate, 30000/1001 frames a second, a file cut short and files without an index.
+and a variable rate, AC-3 and MP2 sound, files without sound, 30000/1001 frames a second, a file
+cut short and files without an index.
 
 Usage: real_files.py make FOLDER | remove FOLDER
 
@@ -97,6 +98,16 @@ def make(folder):
             ["ffmpeg"], lambda: ffmpeg(folder, "mpeg4_ntsc.avi", "-f", "lavfi", "-i",
                                        "testsrc=size=64x48:rate=30000/1001", "-t", "2",
                                        "-c:v", "mpeg4", "-vtag", "XVID"))
+    attempt("huffyuv_silent.avi", "ffmpeg: HuffYUV without sound, its format data past 256",
+            ["ffmpeg"], lambda: ffmpeg(folder, "huffyuv_silent.avi", *PICTURE, "-t", "1",
+                                       "-c:v", "huffyuv", "-an"))
+    attempt("mpeg4_ac3.avi", "ffmpeg: MPEG-4 and AC-3, a constant rate stored the VBR way",
+            ["ffmpeg"], lambda: ffmpeg(folder, "mpeg4_ac3.avi", *PICTURE, *SOUND, "-t", "3",
+                                       "-c:v", "mpeg4", "-c:a", "ac3", "-b:a", "96k"))
+    attempt("mpeg4_mp2.avi",
+            "ffmpeg: MPEG-4 and MP2, whose first frame is the only one in the first 12489 bytes",
+            ["ffmpeg"], lambda: ffmpeg(folder, "mpeg4_mp2.avi", *PICTURE, *SOUND, "-t", "3",
+                                       "-c:v", "mpeg4", "-c:a", "mp2", "-b:a", "384k"))
     attempt("raw_pcm.avi", "ffmpeg: raw I420 pictures and 16-bit PCM",
             ["ffmpeg"], lambda: ffmpeg(folder, "raw_pcm.avi", *PICTURE, *SOUND, "-t", "3",
                                        "-c:v", "rawvideo", "-pix_fmt", "yuv420p",
