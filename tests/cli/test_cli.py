@@ -115,6 +115,20 @@ class Reports(unittest.TestCase):
         self.assertEqual(as_float32(line["audio_megabytes"]), audio)
         self.assertEqual(as_float32(line["video_megabytes"]), as_float32(117 - audio))
 
+    def test_no_negative_zero(self):
+        # No playing time and a negative byte rate: the sound figure is 0 x a negative number,
+        # and -60 bytes a second is -0.48 kbit.
+        data = snapshot(microseconds_per_frame=0, bytes_per_second=-60)
+        path = write(os.path.join(self.dir.name, "odd.avi"), data, 10_000)
+        _, out, _ = run("--json", path)
+        self.assertIn(b'"audio_megabytes": 0, ', out)
+        self.assertIn(b'"audio_codec": "MPEG Layer 3, 0 kbit", ', out)
+        _, out, _ = run(path)
+        self.assertIn(b"  Audio length:  0.0 megabytes\n", out)
+        _, out, _ = run("--csv", path)
+        row = next(csv.DictReader(io.StringIO(out.decode(), newline="")))
+        self.assertEqual((row["audio_megabytes"], row["video_megabytes"]), ("0", "0"))
+
     def test_subtitles_through_a_link_come_from_the_links_folder(self):
         view = os.path.join(self.dir.name, "view")
         os.mkdir(view)
