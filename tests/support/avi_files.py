@@ -11,11 +11,11 @@ SNAPSHOT_SIZE = 12489
 
 def avi_bytes(*, microseconds_per_frame=40000, frames=142800, width=640, height=272,
               handler=b"DIV3", audio_tag=0x0055, channels=2, rate=48000,
-              bytes_per_second=16000, junk=None, size=SNAPSHOT_SIZE, index_at=None):
+              bytes_per_second=16000, junk=None, size=SNAPSHOT_SIZE, index_at=None, audio=True):
     """`size` bytes of header; `junk`, when given, is the data of a JUNK chunk at 8192 naming
     the program that wrote the file. With `index_at`, the file is `size` bytes of a whole RIFF:
     a movi list from the end of the header list to `index_at`, where an idx1 chunk runs to the
-    end."""
+    end. Without `audio`, the header list ends after the video stream's list."""
     data = bytearray(max(size, SNAPSHOT_SIZE))
 
     def chunk(at, tag, length, kind=b""):
@@ -31,10 +31,13 @@ def avi_bytes(*, microseconds_per_frame=40000, frames=142800, width=640, height=
     chunk(88, b"LIST", 116, b"strl")
     chunk(100, b"strh", 56, b"vids" + handler)
     chunk(164, b"strf", 40)
-    chunk(212, b"LIST", 92, b"strl")
-    chunk(224, b"strh", 56, b"auds")
-    chunk(288, b"strf", 18)
-    struct.pack_into("<HHii", data, 296, audio_tag, channels, rate, bytes_per_second)
+    if audio:
+        chunk(212, b"LIST", 92, b"strl")
+        chunk(224, b"strh", 56, b"auds")
+        chunk(288, b"strf", 18)
+        struct.pack_into("<HHii", data, 296, audio_tag, channels, rate, bytes_per_second)
+    else:
+        chunk(12, b"LIST", 192, b"hdrl")
     if junk is not None:
         chunk(8192, b"JUNK", len(junk) + 1, junk)
     if index_at is not None:

@@ -157,13 +157,16 @@ class WindowEndToEnd(unittest.TestCase):
     def test_fields_from_the_command_line_then_more_info_and_escape(self):
         # The worked example, and the same file under a name and folder in other scripts, deep
         # enough that the argument is longer than the old path limit.
+        # And a file without sound, whose audio fields stay empty.
         deep = os.path.join("фильмы", *(["очень длинная папка"] * 14))
-        for relative in ["sample.avi", os.path.join(deep, "電影 🎬.avi")]:
+        for relative in ["sample.avi", os.path.join(deep, "電影 🎬.avi"), "silent.avi"]:
             with self.subTest(relative=relative):
                 path = os.path.join(self.folder, relative)
                 os.makedirs(os.path.dirname(path), exist_ok=True)
-                avi_files.write_avi(path)
+                avi_files.write_avi(path, audio=relative != "silent.avi")
                 expected, report = self.expected_fields(path)
+                if relative == "silent.avi":
+                    self.assertEqual(expected[-3:], ["no audio", "", ""])
 
                 started = time.monotonic()
                 self.process = start_vexlor(windows_path(path))
@@ -194,11 +197,14 @@ class WindowEndToEnd(unittest.TestCase):
                 self.assertEqual(self.finish(), 0)
 
     def test_a_file_that_is_not_divx_shows_the_info_box_and_ends_after_ok(self):
-        for name in ["missing.avi", "empty.avi"]:
+        for name in ["missing.avi", "empty.avi", "sound.avi"]:
             with self.subTest(name=name):
                 path = os.path.join(self.folder, name)
                 if name == "empty.avi":
                     open(path, "wb").close()
+                elif name == "sound.avi":
+                    # Large enough, but a WAVE file.
+                    avi_files.write_avi(path, data=b"RIFF" + bytes(4) + b"WAVEfmt " + bytes(20_000))
                 self.process = start_vexlor(windows_path(path))
                 self.assertEqual(read_window("box"), ["Sorry, it's not Divx;-)"])
                 self.assertIsNone(self.process.poll())
