@@ -2,8 +2,8 @@
 """Writes a few fuzz inputs built from bytes, each a whole AVI header the way real writers lay
 it out, so the fuzzer starts inside the deep structures instead of having to find them: an
 OpenDML header with a super index, an odml list and a first video frame whose user data hold
-DivX and XviD labels, with the answers to the reads past the snapshot; and a plain AVI file
-whose idx1 lies past the snapshot.
+DivX and XviD labels, MP3 frames before it, with the answers to the reads past the snapshot;
+and a plain AVI file whose idx1 lies past the snapshot.
 
 Usage: make_seeds.py FOLDER
 
@@ -32,6 +32,12 @@ def mpeg4_frame(*labels):
     for label in labels:
         frame += b"\0\0\1\xb2" + label
     return frame + b"\0\0\1\xb6\x10\x20" + bytes(200)
+
+
+def mp3_frame(header, tag=b""):
+    """An MPEG-1 Layer III frame of 128 kbit/s or more at 44100 Hz, joint stereo: its header, the
+    side information and, in a first frame, a Xing or Info header."""
+    return header + bytes(32) + tag + bytes(381 - len(tag))
 
 
 def stream_header(kind, handler, scale, rate, length, sample_size):
@@ -68,7 +74,8 @@ def opendml():
         chunk(b"strf", struct.pack("<HHIIHHH", 0x55, 2, 44100, 16000, 1152, 0, 0))])
     odml = riff_list(b"LIST", b"odml", [chunk(b"dmlh", struct.pack("<I", 10_000))])
     header = riff_list(b"LIST", b"hdrl", [main_header(40000, 9000), video, audio, odml])
-    movi = riff_list(b"LIST", b"movi", [chunk(b"01wb", bytes(418)),
+    movi = riff_list(b"LIST", b"movi", [chunk(b"01wb", mp3_frame(b"\xff\xfb\x92\x64", b"Xing")),
+                                         chunk(b"01wb", mp3_frame(b"\xff\xfb\xa0\x64")),
                                          chunk(b"00dc", mpeg4_frame(b"DivX503b1393p", b"XviD0069"))],
                      size=900_000)
     snapshot = riff_list(b"RIFF", b"AVI ", [header, movi], size=1_000_000 - 8)
@@ -87,7 +94,9 @@ def plain_avi():
         stream_header(b"auds", b"\x55\0\0\0", 1, 16000, 48000, 1),
         chunk(b"strf", struct.pack("<HHIIHHH", 0x55, 2, 44100, 16000, 1, 0, 0))])
     header = riff_list(b"LIST", b"hdrl", [main_header(33367, 300), video, audio])
-    frames = [chunk(b"00dc", mpeg4_frame(b"DivX503Build1393p")), chunk(b"01wb", bytes(418))]
+    frames = [chunk(b"00dc", mpeg4_frame(b"DivX503Build1393p")),
+              chunk(b"01wb", mp3_frame(b"\xff\xfb\x90\x64")),
+              chunk(b"01wb", mp3_frame(b"\xff\xfb\x92\x64"))]
     movi = riff_list(b"LIST", b"movi", [riff_list(b"LIST", b"rec ", frames)], size=20_000)
     snapshot = riff_list(b"RIFF", b"AVI ", [header, movi], size=21_000)
     movi_end = 12 + len(header) + 8 + 20_000

@@ -47,10 +47,14 @@ constexpr std::uint16_t k_constant_rate_formats[] = {
 };
 
 // kbit/s by bit-rate index 1 to 14; index 0 (free format) and 15 are not taken.
-constexpr int k_bitrates_v1_layer1[] = {32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448};
-constexpr int k_bitrates_v1_layer2[] = {32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384};
-constexpr int k_bitrates_v1_layer3[] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
-constexpr int k_bitrates_v2_layer1[] = {32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256};
+constexpr int k_bitrates_v1_layer1[] = {32,  64,  96,  128, 160, 192, 224,
+                                        256, 288, 320, 352, 384, 416, 448};
+constexpr int k_bitrates_v1_layer2[] = {32,  48,  56,  64,  80,  96,  112,
+                                        128, 160, 192, 224, 256, 320, 384};
+constexpr int k_bitrates_v1_layer3[] = {32,  40,  48,  56,  64,  80,  96,
+                                        112, 128, 160, 192, 224, 256, 320};
+constexpr int k_bitrates_v2_layer1[] = {32,  48,  56,  64,  80,  96,  112,
+                                        128, 144, 160, 176, 192, 224, 256};
 constexpr int k_bitrates_v2_layer23[] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
 constexpr int k_sampling_rates_v1[] = {44100, 48000, 32000};
 
@@ -64,12 +68,17 @@ constexpr std::size_t k_vbri_offset = 36;
 const int* bitrate_table(int version, int layer)
 {
     if (version == 1) {
-        return layer == 1 ? k_bitrates_v1_layer1 : layer == 2 ? k_bitrates_v1_layer2 : k_bitrates_v1_layer3;
+        return layer == 1   ? k_bitrates_v1_layer1
+               : layer == 2 ? k_bitrates_v1_layer2
+                            : k_bitrates_v1_layer3;
     }
     return layer == 1 ? k_bitrates_v2_layer1 : k_bitrates_v2_layer23;
 }
 
-bool is_mpeg_audio(std::uint16_t tag) { return tag == k_format_mpeg || tag == k_format_mpeg_layer3; }
+bool is_mpeg_audio(std::uint16_t tag)
+{
+    return tag == k_format_mpeg || tag == k_format_mpeg_layer3;
+}
 
 bool has_constant_rate(std::uint16_t tag)
 {
@@ -84,9 +93,9 @@ bool text_at(const std::uint8_t* bytes, std::size_t available, std::size_t at, c
 
 // What the frames inside the snapshot say of the rate.
 struct FrameEvidence {
-    int frames = 0;       // compared by bit rate
-    bool varies = false;  // two of them differ
-    int kbit_per_second = 0; // the first one's
+    int frames = 0;                      // compared by bit rate
+    bool varies = false;                 // two of them differ
+    int kbit_per_second = 0;             // the first one's
     std::optional<bool> tagged_variable; // from a Xing, Info or VBRI header in the first frame
 };
 
@@ -152,7 +161,8 @@ std::size_t MpegAudioFrame::length() const
 {
     const int bits_per_second = kbit_per_second * 1000;
     if (layer == 1) {
-        return static_cast<std::size_t>((12 * bits_per_second / sampling_rate + (padding ? 1 : 0)) * 4);
+        return static_cast<std::size_t>((12 * bits_per_second / sampling_rate + (padding ? 1 : 0)) *
+                                        4);
     }
     // A Layer III frame of MPEG-2 and 2.5 holds half the samples of an MPEG-1 one.
     const int factor = layer == 3 && version != 1 ? 72 : 144;
@@ -172,7 +182,8 @@ bool MpegAudioFrame::same_stream(const MpegAudioFrame& other) const
     return version == other.version && layer == other.layer && sampling_rate == other.sampling_rate;
 }
 
-std::optional<MpegAudioFrame> read_mpeg_audio_frame(const std::uint8_t* bytes, std::size_t available)
+std::optional<MpegAudioFrame> read_mpeg_audio_frame(const std::uint8_t* bytes,
+                                                    std::size_t available)
 {
     if (available < 4 || bytes[0] != 0xFF || (bytes[1] & 0xE0) != 0xE0) {
         return std::nullopt;
@@ -232,12 +243,11 @@ std::optional<bool> audio_is_variable(const HeaderBuffer& buf, const AviLayout& 
     if (!is_mpeg_audio(*tag)) {
         return std::nullopt;
     }
-    const std::optional<std::uint32_t> bytes_per_second =
-        layout.audio.format->holds(k_wave_bytes_per_second, 4)
-            ? std::optional(read_le32(buf, layout.audio.format->at + k_wave_bytes_per_second))
-            : std::nullopt;
+    const bool rate_stored = layout.audio.format->holds(k_wave_bytes_per_second, 4);
+    const std::uint32_t bytes_per_second =
+        rate_stored ? read_le32(buf, layout.audio.format->at + k_wave_bytes_per_second) : 0;
     // Muxers store 0 bytes a second where the rate has no one value.
-    if (bytes_per_second == 0U) {
+    if (rate_stored && bytes_per_second == 0) {
         return true;
     }
     const FrameEvidence evidence = read_frames(buf, layout);
@@ -249,9 +259,9 @@ std::optional<bool> audio_is_variable(const HeaderBuffer& buf, const AviLayout& 
     }
     // Two frames of one rate, or a single one (a long frame may be all the snapshot holds)
     // whose rate is the average the header stores.
-    const bool one_rate_as_stored =
-        evidence.frames == 1 && bytes_per_second &&
-        std::uint64_t{*bytes_per_second} * 8 == std::uint64_t(evidence.kbit_per_second) * 1000;
+    const bool one_rate_as_stored = evidence.frames == 1 && rate_stored &&
+                                    std::uint64_t{bytes_per_second} * 8 ==
+                                        static_cast<std::uint64_t>(evidence.kbit_per_second) * 1000;
     if (evidence.frames >= 2 || one_rate_as_stored) {
         return false;
     }

@@ -59,10 +59,11 @@ bool is_list(const HeaderBuffer& buf, const Chunk& chunk, std::string_view type)
 }
 
 // Calls `visit` with each child of a RIFF or LIST chunk; true when every child was visited.
-template <typename Visit> bool for_each_child(const HeaderBuffer& buf, const Chunk& list, Visit&& visit)
+template <typename Visit>
+bool for_each_child(const HeaderBuffer& buf, const Chunk& list, Visit&& visit)
 {
     return for_each_chunk(buf, std::uint64_t{list.data.at} + k_list_type_size,
-                   std::uint64_t{list.data.at} + list.data.declared_size, visit);
+                          std::uint64_t{list.data.at} + list.data.declared_size, visit);
 }
 
 bool holds_dmlh(const HeaderBuffer& buf, const Chunk& odml)
@@ -181,8 +182,7 @@ bool frames_found(const AviLayout& layout)
 // Looks through a movi list, and the rec lists that group chunks in it, for the first chunk of
 // the video stream and the first chunks of the audio stream; true when all are found. A rec list
 // stands only in the movi list itself.
-bool find_first_frames(const HeaderBuffer& buf, const Chunk& list, bool in_movi,
-                       AviLayout& layout)
+bool find_first_frames(const HeaderBuffer& buf, const Chunk& list, bool in_movi, AviLayout& layout)
 {
     bool found = false;
     for_each_child(buf, list, [&](const Chunk& child) {

@@ -31,7 +31,7 @@ struct ChunkData {
 };
 
 struct StreamLayout {
-    int number = -1; // by the order of the stream lists
+    int number = -1;                 // by the order of the stream lists
     std::optional<ChunkData> header; // strh
     std::optional<ChunkData> format; // strf
 };

@@ -66,8 +66,8 @@ std::optional<std::string> code_at(const HeaderBuffer& buf, const std::optional<
     if (!chunk || !chunk->holds(offset, k_code_length)) {
         return std::nullopt;
     }
-    return escaped(
-        std::string_view(reinterpret_cast<const char*>(buf.data() + chunk->at + offset), k_code_length));
+    return escaped(std::string_view(reinterpret_cast<const char*>(buf.data() + chunk->at + offset),
+                                    k_code_length));
 }
 
 std::size_t skip_digits(std::string_view text, std::size_t at)
@@ -140,8 +140,9 @@ void read_encoder_label(const HeaderBuffer& buf, const ChunkData& frame, Details
             break;
         }
         const std::size_t length =
-            end == nullptr ? size - at
-                           : static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - data) - at;
+            end == nullptr
+                ? size - at
+                : static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - data) - at;
         const std::string_view label(reinterpret_cast<const char*>(data + at), length);
         at += length;
         if (label.empty()) {

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the fuzz target with clang, AddressSanitizer and UndefinedBehaviorSanitizer, replays
 # the fixed regressions, then fuzzes for a bounded time (seconds, default 60), starting from the
-# corpus kept in fuzz/corpus and the test fixtures. Without a finding, the inputs that reached
-# something new are merged into fuzz/corpus, minimized, so the next run starts from there (commit
-# the change to keep it). Any finding fails the run and is left in the printed folder, to be kept
+# corpus kept in fuzz/corpus and the test fixtures. Without a finding and with
+# VEXLOR_FUZZ_KEEP=1, the inputs that reached something new are merged into fuzz/corpus,
+# minimized, so the next run starts from there (commit the change to keep it); without it the
+# checkout is left as it was. Any finding fails the run and is left in the printed folder, to be kept
 # in fuzz/regressions once fixed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,6 +39,10 @@ fi
 grep -E '^#[0-9]+' "$work/log" | tail -n 1
 grep '^stat::' "$work/log"
 
+if [ "${VEXLOR_FUZZ_KEEP:-0}" != 1 ]; then
+    rm -rf "$work"
+    exit 0
+fi
 # The smallest set of inputs that covers every edge the old corpus and the new inputs reached.
 # Edges only, not how often each was taken: that keeps the corpus to a hundred inputs or so.
 "$fuzzer" -merge=1 -use_counters=0 "$work/merged" "$corpus" "$work/new" >"$work/merge.log" 2>&1
