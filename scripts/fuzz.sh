@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # Builds the fuzz target with clang, AddressSanitizer and UndefinedBehaviorSanitizer, replays
 # the fixed regressions, then fuzzes for a bounded time (seconds, default 60), starting from the
-# corpus kept in fuzz/corpus and the test fixtures. Without a finding and with
-# VEXLOR_FUZZ_KEEP=1, the inputs that reached something new are merged into fuzz/corpus,
-# minimized, so the next run starts from there (commit the change to keep it); without it the
-# checkout is left as it was. Any finding fails the run and is left in the printed folder, to be kept
-# in fuzz/regressions once fixed.
+# corpus kept in fuzz/corpus and the test fixtures. With --merge and without a finding, the
+# inputs that reached something new are merged into fuzz/corpus, minimized, so the next run
+# starts from there (commit the change to keep it); without it the checkout is left as it was.
+# Any finding fails the run and is left in the printed folder, to be kept in fuzz/regressions
+# once fixed.
+#
+#     scripts/fuzz.sh [--merge] [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+merge=0
+if [ "${1:-}" = --merge ]; then
+    merge=1
+    shift
+fi
 seconds="${1:-60}"
 
 cmake --preset fuzz >/dev/null
@@ -39,7 +46,7 @@ fi
 grep -E '^#[0-9]+' "$work/log" | tail -n 1
 grep '^stat::' "$work/log"
 
-if [ "${VEXLOR_FUZZ_KEEP:-0}" != 1 ]; then
+if [ "$merge" != 1 ]; then
     rm -rf "$work"
     exit 0
 fi
