@@ -220,9 +220,9 @@ private:
     {
         Entry& entry = m_entries[index];
         const Job& job = entry.job;
-        const FileResult result = analyse_read_path(
-            job.item.path, job.parts(), *job.item.text_files, *entry.probe, size, error,
-            m_runner.m_reads.read_past);
+        const FileResult result =
+            analyse_read_path(job.item.path, job.parts(), *job.item.text_files, *entry.probe,
+                              {size, error}, m_runner.m_reads.read_past);
         finished.push_back({job.sequence, {result.outcome, m_runner.m_render(result)}});
         m_free.push_back(index);
     }

@@ -252,22 +252,22 @@ FileResult analyse_path(const std::string& path, platform::PathParts parts,
                         const platform::TextFileNames& text_files, bool read_past)
 {
     probe::operacje_divx probe;
-    platform::OpenError error = platform::OpenError::none;
-    const std::int64_t file_size = probe.read_header_snapshot(path, error);
-    return analyse_read_path(path, parts, text_files, probe, file_size, error, read_past);
+    probe::ReadStart start;
+    start.file_size = probe.read_header_snapshot(path, start.error);
+    return analyse_read_path(path, parts, text_files, probe, start, read_past);
 }
 
 FileResult analyse_read_path(const std::string& path, platform::PathParts parts,
                              const platform::TextFileNames& text_files, probe::operacje_divx& probe,
-                             std::int64_t file_size, platform::OpenError error, bool read_past)
+                             probe::ReadStart start, bool read_past)
 {
     FileResult result;
     result.path = path;
     result.read_past = read_past;
     FieldRecorder recorder(result);
     ListedFolder listed(text_files);
-    result.outcome = probe::analyse_read_file(path, probe, file_size, error, parts, recorder,
-                                              result.report, listed, &result.details, read_past);
+    result.outcome = probe::analyse_read_file(path, probe, start, parts, recorder, result.report,
+                                              listed, {&result.details, read_past});
     if (result.outcome == probe::Outcome::accepted) {
         result.details.subtitle_files = probe::subtitle_files(parts.name, text_files);
     }

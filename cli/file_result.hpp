@@ -51,12 +51,10 @@ FileResult analyse_path(const std::string& path, bool read_past = false);
 FileResult analyse_path(const std::string& path, platform::PathParts parts,
                         const platform::TextFileNames& text_files, bool read_past = false);
 
-// The same for a file whose start the caller has read into `probe` already, with its size and
-// the reason it could not be opened as read_header_snapshot gives them.
+// The same for a file whose start the caller has read into `probe` already.
 FileResult analyse_read_path(const std::string& path, platform::PathParts parts,
                              const platform::TextFileNames& text_files, probe::operacje_divx& probe,
-                             std::int64_t file_size, platform::OpenError error,
-                             bool read_past = false);
+                             probe::ReadStart start, bool read_past = false);
 
 enum class OutputFormat { text, summary, json, csv };
 

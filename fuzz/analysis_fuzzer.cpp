@@ -11,6 +11,7 @@
 #include "platform/path_split.hpp"
 #include "probe/analysis.hpp"
 #include "probe/details.hpp"
+#include "probe/past_snapshot.hpp"
 #include "probe/side_texts.hpp"
 
 #include <algorithm>

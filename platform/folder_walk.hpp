@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/file_routines.hpp"
+#include "platform/name_rules.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +16,6 @@ namespace vexlor::platform {
 
 // The names of a folder's subtitle files, as text_file_names lists them.
 using TextFileNames = std::vector<std::string>;
-
-// Whether `name` ends in ".avi" or ".divx", compared ASCII-case-insensitively.
-bool has_video_extension(std::string_view name);
 
 // Whether `path` names a folder, following links.
 bool is_folder(const std::string& path);

@@ -1,7 +1,4 @@
-// Name tests that are the same on every system: the extensions the walk and the subtitle test
-// look for, and the ASCII folding the probe uses for codes read from a file.
-#include "platform/folder_walk.hpp"
-#include "platform/text_files.hpp"
+#include "platform/name_rules.hpp"
 
 namespace vexlor::platform {
 

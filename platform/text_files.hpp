@@ -2,6 +2,8 @@
 // folder holds.
 #pragma once
 
+#include "platform/name_rules.hpp"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,18 +24,5 @@ std::string name_key(std::string_view name);
 // Whether the subtitle test takes `a` and `b` for the same name, as name_key folds them; asked
 // once for every text file beside a video, so it folds only when it must.
 bool same_name(std::string_view a, std::string_view b);
-
-// ASCII-only lower case: bytes outside A to Z stay as they are, so UTF-8 names are untouched.
-std::string ascii_lower(std::string_view text);
-
-// Whether `name` ends in ".txt", compared ASCII-case-insensitively.
-bool has_txt_extension(std::string_view name);
-
-// Whether `name` ends in one of the subtitle files' extensions: ".srt", ".sub", ".idx", ".ssa",
-// ".ass", ".smi" or ".txt", compared ASCII-case-insensitively.
-bool has_subtitle_extension(std::string_view name);
-
-// Whether `a` and `b` are equal when A to Z are folded to a to z.
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
 
 } // namespace vexlor::platform

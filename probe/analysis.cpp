@@ -4,6 +4,7 @@
 #include "probe/avi_layout.hpp"
 #include "probe/number_text.hpp"
 #include "probe/operacje_divx.hpp"
+#include "probe/past_snapshot.hpp"
 
 namespace vexlor::probe {
 
@@ -159,37 +160,36 @@ Outcome analyse_file(const std::string& path, FieldSink& fields, Report& report)
 }
 
 Outcome analyse_file(const std::string& path, platform::PathParts parts, FieldSink& fields,
-                     Report& report, SubtitleLookup& subtitles, Details* details, bool read_past)
+                     Report& report, SubtitleLookup& subtitles, AnalysisOptions options)
 {
     operacje_divx probe;
-    platform::OpenError error = platform::OpenError::none;
-    const std::int64_t file_size = probe.read_header_snapshot(path, error);
-    return analyse_read_file(path, probe, file_size, error, parts, fields, report, subtitles,
-                             details, read_past);
+    ReadStart start;
+    start.file_size = probe.read_header_snapshot(path, start.error);
+    return analyse_read_file(path, probe, start, parts, fields, report, subtitles, options);
 }
 
-Outcome analyse_read_file(const std::string& path, operacje_divx& probe, std::int64_t file_size,
-                          platform::OpenError error, platform::PathParts parts, FieldSink& fields,
-                          Report& report, SubtitleLookup& subtitles, Details* details,
-                          bool read_past)
+Outcome analyse_read_file(const std::string& path, operacje_divx& probe, ReadStart start,
+                          platform::PathParts parts, FieldSink& fields, Report& report,
+                          SubtitleLookup& subtitles, AnalysisOptions options)
 {
-    if (file_size < 0) {
-        return error == platform::OpenError::none ? Outcome::unreadable : outcome_of(error);
+    if (start.file_size < 0) {
+        return start.error == platform::OpenError::none ? Outcome::unreadable
+                                                        : outcome_of(start.error);
     }
-    if (file_size <= k_minimum_size) {
+    if (start.file_size <= k_minimum_size) {
         return Outcome::too_small;
     }
     if (!is_riff_avi(probe.header_buffer)) {
         return Outcome::not_avi;
     }
     const SubtitleVerdict verdict = subtitles.verdict(parts.folder, base_name_of(parts.name));
-    analyse_snapshot(probe, file_size, parts, verdict, fields, report);
-    if (details != nullptr) {
-        *details = read_details(probe.header_buffer);
-        if (read_past) {
+    analyse_snapshot(probe, start.file_size, parts, verdict, fields, report);
+    if (options.details != nullptr) {
+        *options.details = read_details(probe.header_buffer);
+        if (options.read_past) {
             const PastSnapshot past = read_past_snapshot(path, probe.header_buffer);
-            details->truncated = past.truncated;
-            details->index = past.index;
+            options.details->truncated = past.truncated;
+            options.details->index = past.index;
         }
     }
     return Outcome::accepted;

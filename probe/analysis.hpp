@@ -93,20 +93,30 @@ protected:
 // sharing, is 4096 bytes or less, or does not start as an AVI file.
 Outcome analyse_file(const std::string& path, FieldSink& fields, Report& report);
 
-// The same for a path its caller has split already into `parts`, with the subtitle verdict from
-// `subtitles`, asked only for an accepted file. For an accepted file, `details` (when given)
-// receives what read_details finds, all but the subtitle files, and with `read_past` also what
-// read_past_snapshot finds, which opens the file once more.
-Outcome analyse_file(const std::string& path, platform::PathParts parts, FieldSink& fields,
-                     Report& report, SubtitleLookup& subtitles, Details* details = nullptr,
-                     bool read_past = false);
+// What an analysis gives beyond the fields and the report, for an accepted file.
+struct AnalysisOptions {
+    // Receives what read_details finds, all but the subtitle files; nothing when null.
+    Details* details = nullptr;
+    // With `details`, also what read_past_snapshot finds, which opens the file once more.
+    bool read_past = false;
+};
 
-// The same for a file at `path` whose start the caller has read into `probe` already:
-// `file_size` and `error` as read_header_snapshot gives them.
-Outcome analyse_read_file(const std::string& path, operacje_divx& probe, std::int64_t file_size,
-                          platform::OpenError error, platform::PathParts parts, FieldSink& fields,
-                          Report& report, SubtitleLookup& subtitles, Details* details = nullptr,
-                          bool read_past = false);
+// A file's start as read_header_snapshot read it into a probe record: the file's size, or -1
+// with the reason it could not be opened.
+struct ReadStart {
+    std::int64_t file_size = -1;
+    platform::OpenError error = platform::OpenError::none;
+};
+
+// The same for a path its caller has split already into `parts`, with the subtitle verdict from
+// `subtitles`, asked only for an accepted file.
+Outcome analyse_file(const std::string& path, platform::PathParts parts, FieldSink& fields,
+                     Report& report, SubtitleLookup& subtitles, AnalysisOptions options = {});
+
+// The same for a file at `path` whose start the caller has read into `probe` already.
+Outcome analyse_read_file(const std::string& path, operacje_divx& probe, ReadStart start,
+                          platform::PathParts parts, FieldSink& fields, Report& report,
+                          SubtitleLookup& subtitles, AnalysisOptions options = {});
 
 // The base name the subtitle test looks for: the file name without its last four characters,
 // empty when the name is shorter.

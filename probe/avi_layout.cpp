@@ -1,70 +1,14 @@
-// The walk of the RIFF chunk tree inside the snapshot. A chunk is its four-byte id, a 32-bit size
-// and that many bytes of data, padded to an even length; a RIFF or LIST chunk's data begin with
-// a four-byte type followed by its children.
+// The AVI header's chunks, found by walking the RIFF chunk tree inside the snapshot.
 #include "probe/avi_layout.hpp"
 
-#include <algorithm>
+#include "probe/riff_chunks.hpp"
+
 #include <cstring>
 #include <string_view>
 
 namespace vexlor::probe {
 
 namespace {
-
-constexpr std::size_t k_list_type_size = 4;
-
-struct Chunk {
-    std::string_view id;
-    ChunkData data;
-};
-
-Chunk chunk_at(const HeaderBuffer& buf, std::size_t at)
-{
-    Chunk chunk;
-    chunk.id = std::string_view(reinterpret_cast<const char*>(buf.data() + at), 4);
-    chunk.data.at = at + k_chunk_header_size;
-    chunk.data.declared_size = read_le32(buf, at + 4);
-    chunk.data.size = std::min<std::size_t>(chunk.data.declared_size, buf.size() - chunk.data.at);
-    return chunk;
-}
-
-// Calls `visit` with each chunk whose header lies inside both [begin, declared_end) and the
-// snapshot, until it returns false or the bytes stop looking like a chunk. Every step moves on by
-// at least a header, so the walk ends. True when it stepped through to `declared_end`, which lies
-// inside the snapshot: then every chunk up to there was visited.
-template <typename Visit>
-bool for_each_chunk(const HeaderBuffer& buf, std::uint64_t begin, std::uint64_t declared_end,
-                    Visit&& visit)
-{
-    const std::uint64_t end = std::min<std::uint64_t>(declared_end, buf.size());
-    std::uint64_t at = begin;
-    while (at + k_chunk_header_size <= end) {
-        if (!is_chunk_id(buf.data() + at)) {
-            return false;
-        }
-        const Chunk chunk = chunk_at(buf, static_cast<std::size_t>(at));
-        if (!visit(chunk)) {
-            return false;
-        }
-        at += k_chunk_header_size + std::uint64_t{chunk.data.declared_size} +
-              (chunk.data.declared_size & 1);
-    }
-    return declared_end <= buf.size();
-}
-
-bool is_list(const HeaderBuffer& buf, const Chunk& chunk, std::string_view type)
-{
-    return (chunk.id == "LIST" || chunk.id == "RIFF") && chunk.data.holds(0, k_list_type_size) &&
-           std::memcmp(buf.data() + chunk.data.at, type.data(), k_list_type_size) == 0;
-}
-
-// Calls `visit` with each child of a RIFF or LIST chunk; true when every child was visited.
-template <typename Visit>
-bool for_each_child(const HeaderBuffer& buf, const Chunk& list, Visit&& visit)
-{
-    return for_each_chunk(buf, std::uint64_t{list.data.at} + k_list_type_size,
-                          std::uint64_t{list.data.at} + list.data.declared_size, visit);
-}
 
 bool holds_dmlh(const HeaderBuffer& buf, const Chunk& odml)
 {
@@ -204,11 +148,6 @@ bool find_first_frames(const HeaderBuffer& buf, const Chunk& list, bool in_movi,
 }
 
 } // namespace
-
-bool is_chunk_id(const std::uint8_t* id)
-{
-    return std::all_of(id, id + 4, [](std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F; });
-}
 
 bool is_riff_avi(const HeaderBuffer& buf)
 {

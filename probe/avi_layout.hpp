@@ -3,6 +3,7 @@
 // reach, so a reader that stays inside a chunk's data stays inside the snapshot.
 #pragma once
 
+#include "probe/riff_chunks.hpp"
 #include "probe/snapshot.hpp"
 
 #include <array>
@@ -11,24 +12,6 @@
 #include <optional>
 
 namespace vexlor::probe {
-
-// A chunk's four-byte id and its 32-bit size, before its data.
-inline constexpr std::size_t k_chunk_header_size = 8;
-
-// A chunk's data: where it starts in the snapshot and how many of its bytes the snapshot holds.
-struct ChunkData {
-    std::size_t at = 0;
-    std::size_t size = 0;
-    std::uint32_t declared_size = 0;
-
-    // Whether the chunk ends inside the snapshot.
-    [[nodiscard]] bool whole() const { return size == declared_size; }
-
-    [[nodiscard]] bool holds(std::size_t offset, std::size_t length) const
-    {
-        return offset <= size && length <= size - offset;
-    }
-};
 
 struct StreamLayout {
     int number = -1;                 // by the order of the stream lists
@@ -78,9 +61,5 @@ bool is_riff_avi(const HeaderBuffer& snapshot);
 // What walk_avi says of `opendml`, found with fewer steps: the playing time asks it each time.
 bool has_opendml_list(const HeaderBuffer& snapshot);
 
-// Whether the four bytes at `id` can be a chunk's id: printable ASCII, as every id is. Past the
-// last chunk a file may hold zeros or other data, which the walk must not take for chunks: eight
-// zero bytes read as an empty chunk, and stepping through them costs time for nothing.
-bool is_chunk_id(const std::uint8_t* id);
 
 } // namespace vexlor::probe

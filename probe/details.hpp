@@ -1,8 +1,8 @@
 // What a file's headers hold beyond the twelve fields: the exact playing time and frame rate, the
-// codes of the streams, whether the audio is stored as VBR, the encoder's label, whether the file
+// codes of the streams, whether the audio's rate varies, the encoder's label, whether the file
 // is an OpenDML one. They are found by walking the RIFF chunk tree inside the snapshot, every
 // read bounded by the chunk and the snapshot alike. Whether the file is complete and which index
-// it holds needs a few reads past the snapshot, made only on request.
+// it holds needs a few reads past the snapshot (past_snapshot.hpp), made only on request.
 #pragma once
 
 #include "probe/snapshot.hpp"
@@ -56,34 +56,5 @@ Details read_details(const HeaderBuffer& snapshot);
 // Whether the snapshot holds a LIST of type odml with a dmlh chunk inside, as an OpenDML file
 // has: then the main header counts only the frames of the first RIFF part.
 bool is_opendml(const HeaderBuffer& snapshot);
-
-// Reads bytes of the file past the snapshot. Kept apart from the file itself, so the reads can
-// be fed from anything.
-class FileReader {
-public:
-    // Reads up to `size` bytes from `offset`; returns how many arrived.
-    virtual std::size_t read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) = 0;
-
-protected:
-    ~FileReader() = default;
-};
-
-struct PastSnapshot {
-    std::optional<bool> truncated;
-    std::optional<IndexKind> index;
-};
-
-// Whether the file of `file_size` bytes, which starts with `snapshot`, is shorter than its RIFF
-// headers declare (following the RIFF parts of an OpenDML file), and which index it really
-// holds. Reads only a few small pieces past the snapshot: one for an AVI file's idx1, two more for
-// an OpenDML index and one per further RIFF part, with a fixed limit on each; a question that
-// would need more, or whose read fails, stays unanswered. A file that is no RIFF AVI answers
-// neither.
-PastSnapshot read_past_snapshot(const HeaderBuffer& snapshot, std::uint64_t file_size,
-                                FileReader& file);
-
-// The same for the file at `path`, opened again for the purpose; nothing is answered when it
-// cannot be.
-PastSnapshot read_past_snapshot(const std::string& path, const HeaderBuffer& snapshot);
 
 } // namespace vexlor::probe

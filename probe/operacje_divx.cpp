@@ -17,8 +17,6 @@ constexpr std::size_t k_frame_width_offset = 64;
 constexpr std::size_t k_frame_height_offset = 68;
 
 // The video stream header's length field, from the "vids" tag that names the codec.
-constexpr std::size_t k_vids_window_offset = 0;
-constexpr int k_vids_window_length = 1000;
 constexpr std::size_t k_stream_length_after_vids = 32;
 
 // Each piece of the playing time has at least two digits; the day count has no upper limit.
@@ -81,7 +79,7 @@ std::uint32_t operacje_divx::total_frames() const
     if (!is_opendml(header_buffer)) {
         return main_count;
     }
-    const int vids = find_pattern(header_buffer, k_vids_window_offset, "vids", k_vids_window_length);
+    const int vids = find_video_stream_type();
     if (vids < 0) {
         return main_count;
     }

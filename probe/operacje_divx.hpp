@@ -56,6 +56,9 @@ private:
     // The number of frames the playing time counts.
     std::uint32_t total_frames() const;
     std::size_t audio_chunk_base() const;
+    // Where the first "vids" stream type stands in the first 1000 bytes, or -1: the video
+    // stream header that names the codec and counts the frames.
+    int find_video_stream_type() const;
 };
 
 } // namespace vexlor::probe

@@ -1,8 +1,9 @@
 // The two questions only the rest of the file answers: is it as long as its RIFF headers say, and
 // which index does it hold. Each looks at a handful of chunk headers, taken from the snapshot
 // where it holds them and read from the file past it, with a fixed number of reads per question.
+#include "probe/past_snapshot.hpp"
+
 #include "probe/avi_layout.hpp"
-#include "probe/details.hpp"
 
 #include "platform/file_routines.hpp"
 

@@ -1,6 +1,6 @@
 #include "probe/snapshot.hpp"
 
-#include "platform/text_files.hpp"
+#include "platform/name_rules.hpp"
 
 namespace vexlor::probe {
 

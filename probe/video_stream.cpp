@@ -13,9 +13,14 @@ constexpr std::size_t k_handler_length = 4;
 
 } // namespace
 
+int operacje_divx::find_video_stream_type() const
+{
+    return find_pattern(header_buffer, k_vids_window_offset, "vids", k_vids_window_length);
+}
+
 const std::string& operacje_divx::identify_video_codec()
 {
-    const int tag = find_pattern(header_buffer, k_vids_window_offset, "vids", k_vids_window_length);
+    const int tag = find_video_stream_type();
     // Used without a test: with no tag the handler is read from offsets 3 to 6, which in a RIFF
     // file hold the F of "RIFF" and the size's low bytes, and so never name a codec.
     const auto start = static_cast<std::size_t>(tag + 4);

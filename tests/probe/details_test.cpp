@@ -22,7 +22,6 @@ namespace {
 using vexlor::probe::Details;
 using vexlor::probe::IndexKind;
 using vexlor::probe::operacje_divx;
-using vexlor::probe::PastSnapshot;
 using vexlor::probe::read_details;
 using vexlor::test::FieldTexts;
 using vexlor::test::SnapshotBuilder;

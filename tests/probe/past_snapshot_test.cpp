@@ -1,6 +1,7 @@
 // The reads past the snapshot: whether a file is cut short and which index it holds, on files
 // kept in memory, so every read is counted and any of them can fail.
 #include "probe/details.hpp"
+#include "probe/past_snapshot.hpp"
 
 #include <gtest/gtest.h>
 
