@@ -4,6 +4,7 @@
 #pragma once
 
 #include "probe/analysis.hpp"
+#include "probe/report_fields.hpp"
 
 #include <algorithm>
 #include <array>
@@ -54,16 +55,20 @@ struct Group {
 };
 
 enum GroupIndex { general, video, audio, other };
+static_assert(general == static_cast<int>(probe::FieldGroup::general) &&
+                  other == static_cast<int>(probe::FieldGroup::other),
+              "the groups are the probe's, in its order");
 
 inline constexpr std::array<Group, 4> k_groups{{
-    {"General", {8, 8, 185, 89}, 1},
-    {"Video", {8, 104, 185, 89}, 0},
-    {"Audio", {8, 200, 185, 73}, 2},
-    {"Other", {8, 272, 185, 41}, 4},
+    {probe::group_caption(probe::FieldGroup::general), {8, 8, 185, 89}, 1},
+    {probe::group_caption(probe::FieldGroup::video), {8, 104, 185, 89}, 0},
+    {probe::group_caption(probe::FieldGroup::audio), {8, 200, 185, 73}, 2},
+    {probe::group_caption(probe::FieldGroup::other), {8, 272, 185, 41}, 4},
 }};
 
 // The twelve fields with their labels, each group's rows in its focus order; places are within
-// the group. `number` is the field's designer number, which the analysis's fields name.
+// the group. `number` is the field's designer number, which the analysis's fields name; the
+// group and the caption are the probe's.
 struct FieldRow {
     int number;
     GroupIndex group;
@@ -72,19 +77,26 @@ struct FieldRow {
     Rect field_place;
 };
 
+constexpr FieldRow field_row(probe::Field field, Rect label_place, Rect field_place)
+{
+    const probe::FieldName& name = probe::field_name(field);
+    return {static_cast<int>(field), static_cast<GroupIndex>(name.group), name.caption,
+            label_place, field_place};
+}
+
 inline constexpr std::array<FieldRow, probe::k_field_count> k_fields{{
-    {5, general, "Name", {8, 16, 28, 13}, {80, 16, 97, 21}},
-    {7, general, "Path", {8, 32, 22, 13}, {80, 32, 97, 21}},
-    {8, general, "File size", {8, 48, 41, 13}, {80, 48, 97, 21}},
-    {6, general, "Subtitles", {8, 64, 40, 13}, {80, 64, 97, 21}},
-    {1, video, "Codec", {8, 16, 31, 13}, {80, 16, 97, 21}},
-    {2, video, "Video size", {8, 32, 48, 13}, {80, 32, 97, 21}},
-    {3, video, "Time", {8, 48, 23, 13}, {80, 48, 97, 21}},
-    {4, video, "Fps", {8, 64, 17, 13}, {80, 64, 97, 21}},
-    {10, audio, "Codec", {8, 17, 31, 13}, {80, 16, 97, 21}},
-    {11, audio, "Sampling rate", {8, 33, 73, 13}, {80, 32, 97, 21}},
-    {12, audio, "Channels", {8, 50, 44, 13}, {80, 48, 97, 21}},
-    {9, other, "All in one", {8, 20, 43, 13}, {80, 12, 97, 21}},
+    field_row(probe::Field::name, {8, 16, 28, 13}, {80, 16, 97, 21}),
+    field_row(probe::Field::folder, {8, 32, 22, 13}, {80, 32, 97, 21}),
+    field_row(probe::Field::file_size, {8, 48, 41, 13}, {80, 48, 97, 21}),
+    field_row(probe::Field::subtitles, {8, 64, 40, 13}, {80, 64, 97, 21}),
+    field_row(probe::Field::codec, {8, 16, 31, 13}, {80, 16, 97, 21}),
+    field_row(probe::Field::video_size, {8, 32, 48, 13}, {80, 32, 97, 21}),
+    field_row(probe::Field::time, {8, 48, 23, 13}, {80, 48, 97, 21}),
+    field_row(probe::Field::fps, {8, 64, 17, 13}, {80, 64, 97, 21}),
+    field_row(probe::Field::audio_codec, {8, 17, 31, 13}, {80, 16, 97, 21}),
+    field_row(probe::Field::sampling_rate, {8, 33, 73, 13}, {80, 32, 97, 21}),
+    field_row(probe::Field::channels, {8, 50, 44, 13}, {80, 48, 97, 21}),
+    field_row(probe::Field::all_in_one, {8, 20, 43, 13}, {80, 12, 97, 21}),
 }};
 
 // Each designer number once, and every field and label inside its group's frame.

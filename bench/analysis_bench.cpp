@@ -1,7 +1,9 @@
 // What one file costs, piece by piece, with the file in the page cache: the floor of reading its
 // header, the whole analysis as a single file and as part of a batch (with and without the reads
 // past the snapshot), the snapshot work alone, the details alone, and the output line.
+#include "cli/csv.hpp"
 #include "cli/file_result.hpp"
+#include "cli/json.hpp"
 #include "platform/path_split.hpp"
 #include "platform/text_files.hpp"
 #include "probe/analysis.hpp"
@@ -114,14 +116,14 @@ void BM_ReadDetails(benchmark::State& state)
 }
 BENCHMARK(BM_ReadDetails);
 
-void BM_FormatLine(benchmark::State& state, vexlor::cli::OutputFormat format)
+void BM_FormatLine(benchmark::State& state, const vexlor::cli::OutputFormat* format)
 {
     const vexlor::cli::FileResult result = vexlor::cli::analyse_path(sample().path());
     for (auto _ : state) {
-        benchmark::DoNotOptimize(vexlor::cli::format_result(result, format));
+        benchmark::DoNotOptimize(format->file(result));
     }
 }
-BENCHMARK_CAPTURE(BM_FormatLine, json, vexlor::cli::OutputFormat::json);
-BENCHMARK_CAPTURE(BM_FormatLine, csv, vexlor::cli::OutputFormat::csv);
+BENCHMARK_CAPTURE(BM_FormatLine, json, &vexlor::cli::k_json_format);
+BENCHMARK_CAPTURE(BM_FormatLine, csv, &vexlor::cli::k_csv_format);
 
 } // namespace

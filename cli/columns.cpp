@@ -1,7 +1,11 @@
 #include "cli/columns.hpp"
 
+#include "probe/report_fields.hpp"
+
 #include <cassert>
+#include <charconv>
 #include <optional>
+#include <system_error>
 
 namespace vexlor::cli {
 
@@ -83,21 +87,27 @@ using probe::Details;
 using enum ColumnKind;
 using enum ColumnRows;
 
+// A field's column, keyed as the probe's table of fields names it.
+template <Field field> constexpr Column field_column()
+{
+    return {probe::field_name(field).key, text, accepted, field_text<field>};
+}
+
 constexpr Column k_report_columns[] = {
     {"path", text, every, path_text},
     {"accepted", boolean, every, is_accepted},
-    {"name", text, accepted, field_text<Field::name>},
-    {"folder", text, accepted, field_text<Field::folder>},
-    {"file_size", text, accepted, field_text<Field::file_size>},
-    {"subtitles", text, accepted, field_text<Field::subtitles>},
-    {"codec", text, accepted, field_text<Field::codec>},
-    {"video_size", text, accepted, field_text<Field::video_size>},
-    {"time", text, accepted, field_text<Field::time>},
-    {"fps", text, accepted, field_text<Field::fps>},
-    {"audio_codec", text, accepted, field_text<Field::audio_codec>},
-    {"sampling_rate", text, accepted, field_text<Field::sampling_rate>},
-    {"channels", text, accepted, field_text<Field::channels>},
-    {"all_in_one", text, accepted, field_text<Field::all_in_one>},
+    field_column<Field::name>(),
+    field_column<Field::folder>(),
+    field_column<Field::file_size>(),
+    field_column<Field::subtitles>(),
+    field_column<Field::codec>(),
+    field_column<Field::video_size>(),
+    field_column<Field::time>(),
+    field_column<Field::fps>(),
+    field_column<Field::audio_codec>(),
+    field_column<Field::sampling_rate>(),
+    field_column<Field::channels>(),
+    field_column<Field::all_in_one>(),
     {"converter", text, accepted, converter_text},
     {"video_megabytes", number, accepted, video_megabytes},
     {"audio_megabytes", number, accepted, audio_megabytes},
@@ -132,6 +142,21 @@ constexpr bool keys_unique()
 }
 static_assert(keys_unique(), "a JSON object cannot hold one key twice");
 
+// The fields' columns stand together, in the order of the probe's table.
+constexpr bool fields_in_table_order()
+{
+    std::size_t next = 0;
+    for (const Column& column : k_report_columns) {
+        if (next < probe::k_field_names.size() && column.key == probe::k_field_names[next].key) {
+            ++next;
+        } else if (next > 0 && next < probe::k_field_names.size()) {
+            return false;
+        }
+    }
+    return next == probe::k_field_names.size();
+}
+static_assert(fields_in_table_order(), "the fields' columns are out of the probe's order");
+
 constexpr bool keys_plain()
 {
     for (const Column& column : k_report_columns) {
@@ -165,6 +190,29 @@ static_assert(keys_plain(), "keys are written without escaping, and CSV headers 
     return false;
 }
 
+// The shortest decimal text that reads back as exactly the same float.
+std::string float_text(float value)
+{
+    // Negative zero reads as a plain 0: it is no quantity anyone means.
+    if (value == 0.0F) {
+        value = 0.0F;
+    }
+    char buffer[32];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return error == std::errc{} ? std::string(buffer, end) : std::string("0");
+}
+
+// The same for a double.
+std::string double_text(double value)
+{
+    if (value == 0.0) {
+        value = 0.0;
+    }
+    char buffer[32];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return error == std::errc{} ? std::string(buffer, end) : std::string("0");
+}
+
 } // namespace
 
 std::span<const Column> report_columns() { return k_report_columns; }
@@ -188,6 +236,32 @@ CellValue cell_value(const Column& column, const FileResult& result)
     CellValue value = column.value(result);
     assert(fits(column.kind, value));
     return value;
+}
+
+std::string bare_text(const CellValue& value)
+{
+    if (const auto* number = std::get_if<float>(&value)) {
+        return float_text(*number);
+    }
+    if (const auto* number = std::get_if<double>(&value)) {
+        return double_text(*number);
+    }
+    if (const auto* integer = std::get_if<std::int64_t>(&value)) {
+        return std::to_string(*integer);
+    }
+    return std::get<bool>(value) ? "true" : "false";
+}
+
+std::string joined(std::span<const std::string> items)
+{
+    std::string text;
+    std::string_view separator;
+    for (const std::string& item : items) {
+        text += separator;
+        separator = "; ";
+        text += item;
+    }
+    return text;
 }
 
 } // namespace vexlor::cli

@@ -1,5 +1,6 @@
 #include "cli/csv.hpp"
 
+#include "cli/columns.hpp"
 #include "cli/utf8.hpp"
 
 namespace vexlor::cli {
@@ -7,6 +8,49 @@ namespace vexlor::cli {
 namespace {
 
 constexpr std::string_view k_formula_starts = "=+-@\t\r";
+
+// The first line: the same keys as a JSON object, `error` last.
+std::string csv_header()
+{
+    std::string out;
+    for (const Column& column : report_columns()) {
+        if (!out.empty()) {
+            out += ',';
+        }
+        out += column.key;
+    }
+    out += k_csv_record_end;
+    return out;
+}
+
+// A refused file's row has its path, `false` and the error, and every other cell empty.
+std::string csv_row(const FileResult& result)
+{
+    std::string out;
+    bool first = true;
+    for (const Column& column : report_columns()) {
+        if (!first) {
+            out += ',';
+        }
+        first = false;
+        if (!has_cell(column, result)) {
+            continue;
+        }
+        const CellValue value = cell_value(column, result);
+        if (std::holds_alternative<Null>(value)) {
+            continue;
+        }
+        if (column.kind == ColumnKind::text) {
+            append_csv_field(out, std::get<std::string_view>(value));
+        } else if (column.kind == ColumnKind::text_list) {
+            append_csv_field(out, joined(std::get<std::span<const std::string>>(value)));
+        } else {
+            out += bare_text(value);
+        }
+    }
+    out += k_csv_record_end;
+    return out;
+}
 
 } // namespace
 
@@ -29,5 +73,7 @@ void append_csv_field(std::string& out, std::string_view text)
     }
     out += '"';
 }
+
+const OutputFormat k_csv_format{csv_header, csv_row, false, false};
 
 } // namespace vexlor::cli

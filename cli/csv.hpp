@@ -1,5 +1,8 @@
-// CSV writing for the report rows, so a whole collection opens in a spreadsheet.
+// The --csv format: one header line, then a row per file, so a whole collection opens in a
+// spreadsheet.
 #pragma once
+
+#include "cli/output_format.hpp"
 
 #include <string>
 #include <string_view>
@@ -16,5 +19,8 @@ void append_csv_field(std::string& out, std::string_view text);
 
 // Records end in CR LF, as RFC 4180 has it; spreadsheets and CSV readers expect it.
 inline constexpr std::string_view k_csv_record_end = "\r\n";
+
+// A header line with every column's key, then a row per result.
+extern const OutputFormat k_csv_format;
 
 } // namespace vexlor::cli

@@ -56,16 +56,6 @@ FileResult analyse_read_path(const std::string& path, platform::PathParts parts,
                              const platform::TextFileNames& text_files, probe::operacje_divx& probe,
                              probe::ReadStart start, bool read_past = false);
 
-enum class OutputFormat { text, summary, json, csv };
-
-// The first line of the CSV output: the same keys as a JSON object, `error` last.
-std::string csv_header();
-
-// The whole output for one file in `format`, ending in a line break; empty for a refused file
-// in the text and summary formats, whose refusals go to standard error instead. A refused file's
-// CSV row has its path, `false` and the error, and every other cell empty.
-std::string format_result(const FileResult& result, OutputFormat format);
-
 // The line for standard error that explains a refusal.
 std::string refusal_message(const FileResult& result);
 

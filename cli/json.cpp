@@ -1,5 +1,6 @@
 #include "cli/json.hpp"
 
+#include "cli/columns.hpp"
 #include "cli/utf8.hpp"
 
 #include <charconv>
@@ -13,6 +14,43 @@ namespace {
 
 // Printable ASCII other than the quote and the backslash goes out as it is.
 bool is_plain(std::uint8_t c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; }
+
+std::string json_line(const FileResult& result)
+{
+    // The path column comes first in every row, so the first key's quote can open the object.
+    std::string out;
+    out.reserve(1024);
+    out += "{\"";
+    std::string_view separator;
+    for (const Column& column : report_columns()) {
+        if (!has_cell(column, result)) {
+            continue;
+        }
+        out += separator;
+        separator = ", \"";
+        out += column.key;
+        out += "\": ";
+        const CellValue value = cell_value(column, result);
+        if (std::holds_alternative<Null>(value)) {
+            out += "null";
+        } else if (column.kind == ColumnKind::text) {
+            append_json_string(out, std::get<std::string_view>(value));
+        } else if (column.kind == ColumnKind::text_list) {
+            out += '[';
+            std::string_view item_separator;
+            for (const std::string& item : std::get<std::span<const std::string>>(value)) {
+                out += item_separator;
+                item_separator = ", ";
+                append_json_string(out, item);
+            }
+            out += ']';
+        } else {
+            out += bare_text(value);
+        }
+    }
+    out += "}\n";
+    return out;
+}
 
 } // namespace
 
@@ -50,42 +88,6 @@ void append_json_string(std::string& out, std::string_view text)
     out += '"';
 }
 
-std::string float_text(float value)
-{
-    // Negative zero reads as a plain 0: it is no quantity anyone means.
-    if (value == 0.0F) {
-        value = 0.0F;
-    }
-    char buffer[32];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return error == std::errc{} ? std::string(buffer, end) : std::string("0");
-}
-
-std::string double_text(double value)
-{
-    if (value == 0.0) {
-        value = 0.0;
-    }
-    char buffer[32];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return error == std::errc{} ? std::string(buffer, end) : std::string("0");
-}
-
-std::string visible_text(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<std::uint8_t>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned>(byte));
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
+const OutputFormat k_json_format{nullptr, json_line, false, false};
 
 } // namespace vexlor::cli

@@ -1,6 +1,8 @@
-// Minimal JSON writing for the report lines: strings are always valid UTF-8, whatever bytes a
-// file name or a file's JUNK chunk holds.
+// The --json format: minimal JSON writing for the report lines, whose strings are always valid
+// UTF-8, whatever bytes a file name or a file's JUNK chunk holds.
 #pragma once
+
+#include "cli/output_format.hpp"
 
 #include <string>
 #include <string_view>
@@ -11,14 +13,7 @@ namespace vexlor::cli {
 // does not begin a well-formed UTF-8 sequence becomes U+FFFD.
 void append_json_string(std::string& out, std::string_view text);
 
-// The shortest decimal text that reads back as exactly the same float.
-std::string float_text(float value);
-
-// The same for a double.
-std::string double_text(double value);
-
-// `text` with every byte below 0x20 and DEL shown as \xNN, so a name cannot move a terminal's
-// cursor or split a line.
-std::string visible_text(std::string_view text);
+// A result as one JSON object on a line of its own: JSON Lines.
+extern const OutputFormat k_json_format;
 
 } // namespace vexlor::cli

@@ -2,8 +2,12 @@
 // one-line summary, JSON Lines or CSV.
 #include "cli/batch.hpp"
 #include "cli/console.hpp"
+#include "cli/csv.hpp"
 #include "cli/file_result.hpp"
+#include "cli/json.hpp"
+#include "cli/output_format.hpp"
 #include "cli/progress.hpp"
+#include "cli/text_report.hpp"
 #include "vexlor/version.hpp"
 
 #include <algorithm>
@@ -57,7 +61,7 @@ static_assert(vexlor::cli::k_default_reads_in_flight == 64,
               "the usage text and the manual page name the files read at once");
 
 struct Options {
-    OutputFormat format = OutputFormat::text;
+    const OutputFormat* format = &vexlor::cli::k_text_format;
     bool read_past = false;
     unsigned jobs = 0; // 0: one per core
     std::vector<std::string> paths;
@@ -77,15 +81,15 @@ int usage_error(std::string_view message)
 
 struct FormatOption {
     std::string_view name;
-    OutputFormat format;
+    const OutputFormat* format;
 };
 
 // In the order of the usage line; two clashing options are named in this order too. The text
 // report is what no option gives.
 constexpr FormatOption k_format_options[] = {
-    {"--json", OutputFormat::json},
-    {"--summary", OutputFormat::summary},
-    {"--csv", OutputFormat::csv},
+    {"--json", &vexlor::cli::k_json_format},
+    {"--summary", &vexlor::cli::k_summary_format},
+    {"--csv", &vexlor::cli::k_csv_format},
 };
 
 constexpr bool usage_line_in_table_order()
@@ -143,20 +147,14 @@ vexlor::cli::ReadOptions read_options(bool read_past)
     return reads;
 }
 
-// In the formats for people, a refusal is a message on standard error, not a line of output.
-bool refusals_to_standard_error(OutputFormat format)
-{
-    return format == OutputFormat::text || format == OutputFormat::summary;
-}
-
 // Writes each result as it arrives, in order, and keeps the exit status and the progress bar.
 class Printer {
 public:
-    Printer(OutputFormat format, const vexlor::cli::PathCounter* counter)
+    Printer(const OutputFormat& format, const vexlor::cli::PathCounter* counter)
         : m_format(format), m_counter(counter)
     {
-        if (m_format == OutputFormat::csv) {
-            write_out(vexlor::cli::csv_header());
+        if (m_format.header != nullptr) {
+            write_out(m_format.header());
         }
     }
 
@@ -167,12 +165,12 @@ public:
         if (!accepted) {
             m_status = k_exit_some_refused;
         }
-        if (!accepted && refusals_to_standard_error(m_format)) {
+        if (!accepted && m_format.refusals_to_standard_error) {
             std::fflush(stdout);
             write_err(m_bar.clear());
             write_err(result.text);
         } else {
-            if (m_format == OutputFormat::text && m_reported_any) {
+            if (m_format.blank_line_between_files && m_reported_any) {
                 write_out("\n");
             }
             write_out(result.text);
@@ -191,7 +189,7 @@ public:
     }
 
 private:
-    OutputFormat m_format;
+    const OutputFormat& m_format;
     const vexlor::cli::PathCounter* m_counter;
     vexlor::cli::ProgressBar m_bar{vexlor::cli::k_progress_threshold,
                                    vexlor::cli::k_progress_interval};
@@ -274,12 +272,12 @@ int main(int argc, char** argv)
         counter.emplace(options.paths);
     }
 
-    Printer printer(options.format, counter ? &*counter : nullptr);
+    Printer printer(*options.format, counter ? &*counter : nullptr);
     const auto render = [format = options.format](const FileResult& result) {
         return result.outcome != vexlor::probe::Outcome::accepted &&
-                       refusals_to_standard_error(format)
+                       format->refusals_to_standard_error
                    ? vexlor::cli::refusal_message(result)
-                   : vexlor::cli::format_result(result, format);
+                   : format->file(result);
     };
     vexlor::cli::BatchRunner runner(
         options.jobs == 0 ? default_jobs() : options.jobs, render,

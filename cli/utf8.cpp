@@ -1,6 +1,7 @@
 #include "cli/utf8.hpp"
 
 #include <cstdint>
+#include <cstdio>
 
 namespace vexlor::cli {
 
@@ -57,6 +58,23 @@ std::string valid_utf8(std::string_view text)
         } else {
             out += "\uFFFD";
             ++i;
+        }
+    }
+    return out;
+}
+
+std::string visible_text(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned>(byte));
+            out += escaped;
+        } else {
+            out += c;
         }
     }
     return out;

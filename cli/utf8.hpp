@@ -15,4 +15,8 @@ std::size_t utf8_sequence_length(std::string_view text);
 // `text` with each byte that does not begin a well-formed sequence replaced by U+FFFD.
 std::string valid_utf8(std::string_view text);
 
+// `text` with every byte below 0x20 and DEL shown as \xNN, so a name cannot move a terminal's
+// cursor or split a line.
+std::string visible_text(std::string_view text);
+
 } // namespace vexlor::cli

@@ -7,7 +7,10 @@
 // file size, a byte giving the length of the path and the path, then the answers to the reads
 // past the snapshot in the order they are asked, so the fuzzer steers every one of them and a
 // short input reaches them as well as a long one.
+#include "cli/csv.hpp"
 #include "cli/file_result.hpp"
+#include "cli/json.hpp"
+#include "cli/text_report.hpp"
 #include "platform/path_split.hpp"
 #include "probe/analysis.hpp"
 #include "probe/details.hpp"
@@ -125,9 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     result.details.subtitle_files = vexlor::probe::subtitle_files(name, listing);
 
     // The text report shows names byte for byte; the machine formats are UTF-8 always.
-    (void)vexlor::cli::format_result(result, vexlor::cli::OutputFormat::text);
-    for (const auto format : {vexlor::cli::OutputFormat::json, vexlor::cli::OutputFormat::csv}) {
-        if (!valid_utf8(vexlor::cli::format_result(result, format))) {
+    (void)vexlor::cli::k_text_format.file(result);
+    for (const auto* format : {&vexlor::cli::k_json_format, &vexlor::cli::k_csv_format}) {
+        if (!valid_utf8(format->file(result))) {
             std::abort();
         }
     }
