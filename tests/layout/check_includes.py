@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The dependency rule of the source tree: front ends depend on the probe, the probe on the
-platform, never the other way; only ui/ and platform/qt/ may include Qt.
+platform, never the other way, and inside cli/ each module on those below it; only ui/ and
+platform/qt/ may include Qt.
 
 Usage: check_includes.py SOURCE-ROOT
 """
@@ -20,6 +21,16 @@ ALLOWED = {
     "win32": {"win32", "app", "probe", "platform", "vexlor"},
 }
 MAY_USE_QT = {"ui", "platform/qt"}
+# Inside cli/, each module (a header and its sources, named alike) stands on a level and may
+# include only the modules of lower levels besides its own: the analysis of a file knows
+# nothing of the formats, a format nothing of the program that chooses it.
+CLI_LEVELS = {
+    "utf8": 0, "console": 0,
+    "file_result": 1,
+    "columns": 2, "output_format": 2, "batch": 2,
+    "json": 3, "csv": 3, "text_report": 3, "progress": 3,
+    "main": 4,
+}
 PROJECT_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s+<([^>]+)>', re.M)
 
@@ -29,7 +40,27 @@ def owner(path):
     return "platform/qt" if parts[:2] == ("platform", "qt") else parts[0]
 
 
+def cli_module(path):
+    stem = pathlib.PurePosixPath(path).stem
+    return "console" if stem.startswith("console_") else stem
+
+
+def cli_faults(root):
+    for source in sorted((root / "cli").glob("*.[ch]pp")):
+        module = cli_module(source.name)
+        if module not in CLI_LEVELS:
+            yield f"cli/{source.name}: a module with no level in CLI_LEVELS"
+            continue
+        for included in PROJECT_INCLUDE.findall(source.read_text(encoding="utf-8")):
+            if not included.startswith("cli/"):
+                continue
+            target = cli_module(included)
+            if target != module and CLI_LEVELS.get(target, 99) >= CLI_LEVELS[module]:
+                yield f"cli/{source.name}: includes {included}, a module of its own level or above"
+
+
 def faults(root):
+    yield from cli_faults(root)
     for folder in ALLOWED:
         for source in sorted((root / folder).glob("*.[ch]pp")):
             relative = source.relative_to(root)

@@ -16,6 +16,7 @@ import argparse
 import glob
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -30,9 +31,20 @@ ARGS = None
 TIMEOUT = 60
 CAPTION = "Vexlor [0.15]"
 
-# The fields by their numbers, as vexlor-cli --json names them.
-FIELD_KEYS = ["codec", "video_size", "time", "fps", "name", "subtitles", "folder", "file_size",
-              "all_in_one", "audio_codec", "sampling_rate", "channels"]
+
+
+def field_keys():
+    """The fields by their numbers, as vexlor-cli --json names them: read from the probe's
+    table of fields and its numbering, so the test names them as the program does."""
+    probe = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "probe")
+    with open(os.path.join(probe, "analysis.hpp"), encoding="utf-8") as header:
+        numbers = dict(re.findall(r"^\s*(\w+) = (\d+),$", header.read(), re.M))
+    with open(os.path.join(probe, "report_fields.hpp"), encoding="utf-8") as header:
+        rows = re.findall(r'\{Field::(\w+), FieldGroup::\w+, "[^"]*", "(\w+)"\}', header.read())
+    return [key for _, key in sorted(rows, key=lambda row: int(numbers[row[0]]))]
+
+
+FIELD_KEYS = field_keys()
 
 
 def windows_path(path):
