@@ -66,10 +66,10 @@ public:
 const std::string k_not_divx = "message " + std::string(vexlor::app::k_not_divx_message);
 const std::string k_cannot_open = "message " + std::string(vexlor::app::k_cannot_open_message);
 
-// The worked example, 700 MB, naming its converter in a JUNK chunk.
+// The sample film, 700 MB, naming its converter in a JUNK chunk.
 void write_film(const std::filesystem::path& path, std::string_view converter = "Sample Writer")
 {
-    vexlor::test::worked_example()
+    vexlor::test::sample_film()
         .tag(8192, "JUNK")
         .tag(8200, converter)
         .write_file(path, 734'003'200);
@@ -78,7 +78,7 @@ void write_film(const std::filesystem::path& path, std::string_view converter = 
 // 4096 bytes or less is refused whatever the bytes say.
 void write_small(const std::filesystem::path& path)
 {
-    vexlor::test::worked_example().write_file(path, 4096);
+    vexlor::test::sample_film().write_file(path, 4096);
 }
 
 TEST(StartUp, WithOrWithoutAFile)

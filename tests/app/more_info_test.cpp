@@ -35,7 +35,7 @@ TEST(MoreTexts, FiguresAndConverter)
     };
     const Case cases[] = {
         {"before any file", Report{}, "0.0 megabytes", "0.0 megabytes", "", "0"},
-        {"worked example", figures(610.75F, 89.25F, 125, "Sample Writer 2.1"), "610.8 megabytes",
+        {"sample film", figures(610.75F, 89.25F, 125, "Sample Writer 2.1"), "610.8 megabytes",
          // 89.25 lies halfway and is exact in binary: rounded to the even digit.
          "89.2 megabytes", "Sample Writer 2.1", "125"},
         // The video estimate is the file less the sound, which may be the larger.

@@ -17,7 +17,7 @@ import avi_files  # noqa: E402
 CLI = None
 FIXTURES = None
 
-WORKED_SUMMARY = (
+SAMPLE_FILM_SUMMARY = (
     "| movie.avi, 700 mB, no subtitles | DivX ;-) MPEG-4 Low-Motion, 640x272 pixels, "
     "00:01:35:12 sec., 25.00 frames per sec. | MPEG Layer 3, 128 kbit, 48000 Hz, 2 (stereo) |"
 )
@@ -60,7 +60,7 @@ class Reports(unittest.TestCase):
         self.addCleanup(self.dir.cleanup)
         self.movie = write(os.path.join(self.dir.name, "movie.avi"), snapshot(), 734_003_200)
 
-    def test_worked_example_in_every_format(self):
+    def test_sample_film_in_every_format(self):
         code, out, err = run("--json", self.movie)
         self.assertEqual((code, err), (0, b""))
         [line] = json_lines(out)
@@ -68,13 +68,13 @@ class Reports(unittest.TestCase):
         self.assertEqual(line["path"], self.movie)
         self.assertEqual(line["folder"], self.dir.name + "/")
         self.assertEqual(line["file_size"], "700 mB")
-        self.assertEqual(line["all_in_one"], WORKED_SUMMARY)
+        self.assertEqual(line["all_in_one"], SAMPLE_FILM_SUMMARY)
         self.assertEqual(line["converter"], "Nandub")
         self.assertEqual((line["video_megabytes"], line["audio_megabytes"]), (610.75, 89.25))
         self.assertEqual(line["average_rate"], 125)
 
         code, out, _ = run("--summary", "movie.avi", cwd=self.dir.name)
-        self.assertEqual((code, out.decode()), (0, WORKED_SUMMARY + "\n"))
+        self.assertEqual((code, out.decode()), (0, SAMPLE_FILM_SUMMARY + "\n"))
 
         code, out, _ = run(self.movie)
         text = out.decode()
@@ -82,7 +82,7 @@ class Reports(unittest.TestCase):
         for expected in ("General\n", "  Name:          movie.avi\n", "Video\n",
                          "  Time:          00:01:35:12\n", "Audio\n",
                          "  Codec:         MPEG Layer 3, 128 kbit\n", "Other\n",
-                         "  All in one:    " + WORKED_SUMMARY + "\n",
+                         "  All in one:    " + SAMPLE_FILM_SUMMARY + "\n",
                          "  Video length:  610.8 megabytes\n", "  Average rate:  125 KB/s\n"):
             self.assertIn(expected, text)
 

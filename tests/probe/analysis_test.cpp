@@ -40,15 +40,15 @@ public:
     std::vector<std::pair<Field, std::string>> writes;
 };
 
-constexpr const char* k_worked_summary =
+constexpr const char* k_sample_film_summary =
     "| movie.avi, 700 mB, no subtitles | DivX ;-) MPEG-4 Low-Motion, 640x272 pixels, "
     "00:01:35:12 sec., 25.00 frames per sec. | MPEG Layer 3, 128 kbit, 48000 Hz, 2 (stereo) |";
 
-TEST(AnalyseFile, WorkedExample)
+TEST(AnalyseFile, SampleFilm)
 {
     const TempDir dir;
     const std::string path = (dir / "movie.avi").string();
-    vexlor::test::worked_example().tag(8192, "JUNK").tag(8200, "Nandub").write_file(path,
+    vexlor::test::sample_film().tag(8192, "JUNK").tag(8200, "Nandub").write_file(path,
                                                                                     734'003'200);
     Recorder fields;
     Report report;
@@ -66,10 +66,10 @@ TEST(AnalyseFile, WorkedExample)
         {Field::audio_codec, "MPEG Layer 3, 128 kbit"},
         {Field::sampling_rate, "48000 Hz"},
         {Field::channels, "2 (stereo)"},
-        {Field::all_in_one, k_worked_summary},
+        {Field::all_in_one, k_sample_film_summary},
     };
     EXPECT_EQ(fields.writes, expected);
-    EXPECT_EQ(report.summary_line, k_worked_summary);
+    EXPECT_EQ(report.summary_line, k_sample_film_summary);
     EXPECT_EQ(report.converter_text, "Nandub");
     EXPECT_FLOAT_EQ(report.audio_megabytes, 89.25F);
     EXPECT_FLOAT_EQ(report.video_megabytes, 610.75F);
@@ -98,7 +98,7 @@ TEST(AnalyseFile, SizeTestAndSizeText)
         SCOPED_TRACE(c.label);
         const TempDir dir;
         const std::string path = (dir / "clip.avi").string();
-        vexlor::test::worked_example().write_file(path, c.size);
+        vexlor::test::sample_film().write_file(path, c.size);
         Recorder fields;
         Report report;
         EXPECT_EQ(analyse_file(path, fields, report), c.outcome);
@@ -114,9 +114,9 @@ TEST(AnalyseFile, RefusalChangesNothing)
 {
     const TempDir dir;
     const std::string accepted = (dir / "movie.avi").string();
-    vexlor::test::worked_example().write_file(accepted, 734'003'200);
+    vexlor::test::sample_film().write_file(accepted, 734'003'200);
     const std::string small = (dir / "small.avi").string();
-    vexlor::test::worked_example().write_file(small, 4096);
+    vexlor::test::sample_film().write_file(small, 4096);
     std::filesystem::create_directory(dir / "folder.avi");
 
     Recorder fields;
@@ -159,18 +159,18 @@ TEST(AnalyseFile, Figures)
         std::int64_t average_rate;
     };
     const Case cases[] = {
-        {"no frames", vexlor::test::worked_example().main_header(40000, 0, 640, 272),
+        {"no frames", vexlor::test::sample_film().main_header(40000, 0, 640, 272),
          734'003'200, "00:00:00:00", 0.0F, 700.0F, 0},
-        {"no frame rate", vexlor::test::worked_example().main_header(0, 142800, 640, 272),
+        {"no frame rate", vexlor::test::sample_film().main_header(0, 142800, 640, 272),
          734'003'200, "error", 0.0F, 700.0F, 0},
         // 100 seconds at 1000 kbit/s of audio: 12.2 MB, more than the whole 10 MB file.
         {"audio larger than the file",
-         vexlor::test::worked_example().main_header(1'000'000, 100, 1, 1).audio(0x55, 2, 48000,
+         vexlor::test::sample_film().main_header(1'000'000, 100, 1, 1).audio(0x55, 2, 48000,
                                                                                  125'000),
          10ULL << 20, "00:00:01:40", 12.207031F, -2.2070312F, 102},
         // 8 TiB in one second needs more than 32 bits of rate.
         {"huge sparse file, short time",
-         vexlor::test::worked_example().main_header(1'000'000, 1, 1, 1).audio(0x55, 2, 48000, 0),
+         vexlor::test::sample_film().main_header(1'000'000, 1, 1, 1).audio(0x55, 2, 48000, 0),
          8ULL << 40, "00:00:00:01", 0.0F, 8388608.0F, 8589934592LL},
     };
     for (const Case& c : cases) {
@@ -213,7 +213,7 @@ TEST(AnalyseFile, NamesFoldersAndSubtitles)
         const TempDir root;
         const std::filesystem::path file = root / c.relative_path;
         std::filesystem::create_directories(file.parent_path());
-        vexlor::test::worked_example().write_file(file, 5000);
+        vexlor::test::sample_film().write_file(file, 5000);
         for (const char* text : c.text_files) {
             std::ofstream(file.parent_path() / text);
         }
@@ -231,10 +231,10 @@ TEST(AnalyseFile, ShortFileReadsZerosAfterALongerOne)
     const TempDir dir;
     // The long file has a JUNK chunk; the short one ends before it, so it must read Unknown.
     const std::string long_path = (dir / "long.avi").string();
-    vexlor::test::worked_example().tag(8192, "JUNK").tag(8200, "long").write_file(long_path,
+    vexlor::test::sample_film().tag(8192, "JUNK").tag(8200, "long").write_file(long_path,
                                                                                   20000);
     const std::string short_path = (dir / "short.avi").string();
-    vexlor::test::worked_example().write_file(short_path, 5000);
+    vexlor::test::sample_film().write_file(short_path, 5000);
 
     Recorder fields;
     Report report;
@@ -283,7 +283,7 @@ TEST(AnalyseFile, ThroughALinkSubtitlesComeFromTheLinksFolder)
     const TempDir dir;
     dir.touch("store/");
     dir.touch("view/");
-    vexlor::test::worked_example().write_file(dir / "store/film.avi", 5000);
+    vexlor::test::sample_film().write_file(dir / "store/film.avi", 5000);
     dir.touch("view/movie.txt");
     std::filesystem::create_symlink(dir / "store/film.avi", dir / "view/movie.avi");
     Recorder fields;

@@ -61,7 +61,7 @@ std::vector<std::uint8_t> frame(const FrameHeader& header, std::size_t size = 41
 SnapshotBuilder with_movi(const std::vector<MoviChunk>& chunks, std::uint16_t tag = 0x0055,
                           std::uint32_t bytes_per_second = 16000)
 {
-    SnapshotBuilder builder = vexlor::test::worked_example();
+    SnapshotBuilder builder = vexlor::test::sample_film();
     builder.le16(k_audio_tag, tag).le32(k_audio_bytes_per_second, bytes_per_second);
     builder.le32(k_audio_sample_size, 0);
     std::size_t at = k_movi + 12;
@@ -206,7 +206,7 @@ TEST(AudioFormatText, VariableRateInsteadOfNoRate)
     EXPECT_EQ(audio_text(with_movi({}, 0x00FF, 0)), "Unknown, 0 kbit");
 }
 
-// The worked example with a video stream only, and bytes that read as a WAVEFORMATEX where the
+// The sample film with a video stream only, and bytes that read as a WAVEFORMATEX where the
 // fixed-place reading looks for one.
 SnapshotBuilder video_only()
 {
@@ -259,7 +259,7 @@ TEST(NoAudio, OnlyWhereTheWholeHeaderWasSeen)
         {"walk stopped inside the header list", video_only().le32(16, 1000), "MPEG Layer 3, 128 kbit"},
         {"walk stopped, but every stream counted", video_only().le32(16, 1000).le32(56, 1), "no audio"},
         {"walk stopped, a stream not seen", video_only().le32(16, 1000).le32(56, 2), "MPEG Layer 3, 128 kbit"},
-        {"an audio stream", vexlor::test::worked_example(), "MPEG Layer 3, 128 kbit"},
+        {"an audio stream", vexlor::test::sample_film(), "MPEG Layer 3, 128 kbit"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -31,9 +31,9 @@ constexpr std::size_t k_after_streams = 312;
 // The usual header list ends here; the movi list of these tests starts here.
 constexpr std::size_t k_after_header = 1020;
 
-// The worked example: 40000 us per frame and 142800 frames in the main header (1:35:12), and a
+// The sample film: 40000 us per frame and 142800 frames in the main header (1:35:12), and a
 // video stream header of 25 frames a second that agrees.
-SnapshotBuilder worked_header() { return vexlor::test::worked_example().video_timing(1, 25, 142800); }
+SnapshotBuilder sample_film_header() { return vexlor::test::sample_film().video_timing(1, 25, 142800); }
 
 // An OpenDML list with its dmlh chunk at `at`.
 SnapshotBuilder& add_odml(SnapshotBuilder& builder, std::size_t at)
@@ -58,20 +58,20 @@ TEST(OpenDmlTime, MainHeaderCountsOnlyTheFirstPart)
         SnapshotBuilder builder;
         const char* time;
     };
-    SnapshotBuilder opendml = worked_header().video_timing(1, 25, k_four_hours);
+    SnapshotBuilder opendml = sample_film_header().video_timing(1, 25, k_four_hours);
     add_odml(opendml, k_after_streams);
-    SnapshotBuilder beside = worked_header().video_timing(1, 25, k_four_hours);
+    SnapshotBuilder beside = sample_film_header().video_timing(1, 25, k_four_hours);
     beside.le32(4, 20000);
     add_odml(beside, k_after_header);
     // What some writers reserve for the list: a JUNK chunk that holds its text, no list.
-    SnapshotBuilder reserved = worked_header().video_timing(1, 25, k_four_hours);
+    SnapshotBuilder reserved = sample_film_header().video_timing(1, 25, k_four_hours);
     reserved.chunk(k_after_streams, "JUNK", 260).tag(k_after_streams + 8, "odmldmlh");
-    SnapshotBuilder no_dmlh = worked_header().video_timing(1, 25, k_four_hours);
+    SnapshotBuilder no_dmlh = sample_film_header().video_timing(1, 25, k_four_hours);
     no_dmlh.list(k_after_streams, "odml", 16).chunk(k_after_streams + 12, "JUNK", 4);
-    SnapshotBuilder smaller = worked_header().video_timing(1, 25, 1000);
+    SnapshotBuilder smaller = sample_film_header().video_timing(1, 25, 1000);
     add_odml(smaller, k_after_streams);
     // The codec rule finds no "vids", so there is no stream length to take.
-    SnapshotBuilder no_vids = worked_header().video_timing(1, 25, k_four_hours).tag(108, "VIDS");
+    SnapshotBuilder no_vids = sample_film_header().video_timing(1, 25, k_four_hours).tag(108, "VIDS");
     add_odml(no_vids, k_after_streams);
     const Case cases[] = {
         {"OpenDML: the stream's whole count", opendml, "00:04:00:00"},
@@ -81,7 +81,7 @@ TEST(OpenDmlTime, MainHeaderCountsOnlyTheFirstPart)
         {"a smaller stream count leaves the main header's", smaller, "00:01:35:12"},
         {"no vids tag", no_vids, "00:01:35:12"},
         {"no OpenDML: the main header's, whatever the stream says",
-         worked_header().video_timing(1, 25, k_four_hours), "00:01:35:12"},
+         sample_film_header().video_timing(1, 25, k_four_hours), "00:01:35:12"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -107,7 +107,7 @@ TEST(OpenDmlTime, ListMustLieInsideTheSnapshot)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        SnapshotBuilder builder = worked_header().video_timing(1, 25, 4 * 3600 * 25);
+        SnapshotBuilder builder = sample_film_header().video_timing(1, 25, 4 * 3600 * 25);
         builder.le32(16, 20000).chunk(k_after_streams, "JUNK",
                                       static_cast<std::uint32_t>(c.odml_at - k_after_streams - 8));
         builder.tag(c.odml_at, "LIST").le32(c.odml_at + 4, 16).tag(c.odml_at + 8, "odml");
@@ -125,7 +125,7 @@ TEST(OpenDmlTime, WholeAnalysisUsesTheWholeCount)
     // first part's 142800 frames.
     const vexlor::test::TempDir dir;
     const std::string path = dir.path("film.avi");
-    SnapshotBuilder builder = worked_header().video_timing(1, 25, 360000);
+    SnapshotBuilder builder = sample_film_header().video_timing(1, 25, 360000);
     add_odml(builder, k_after_streams).write_file(path, 3'000'000'000ULL);
     FieldTexts fields;
     vexlor::probe::Report report;
@@ -149,15 +149,15 @@ TEST(Details, TimingFromTheStreamElseTheMainHeader)
         std::optional<double> duration;
         std::optional<double> rate;
     };
-    SnapshotBuilder opendml_fallback = worked_header().video_timing(1, 0, 360000);
+    SnapshotBuilder opendml_fallback = sample_film_header().video_timing(1, 0, 360000);
     add_odml(opendml_fallback, k_after_streams);
     const Case cases[] = {
-        {"PAL", worked_header(), 5712.0, 25.0},
-        {"NTSC keeps its fraction", worked_header().video_timing(1001, 30000, 60),
+        {"PAL", sample_film_header(), 5712.0, 25.0},
+        {"NTSC keeps its fraction", sample_film_header().video_timing(1001, 30000, 60),
          60 * 1001 / 30000.0, 30000 / 1001.0},
-        {"zero rate: the main header", worked_header().video_timing(1, 0, 99), 5712.0, 25.0},
-        {"zero scale: the main header", worked_header().video_timing(0, 25, 99), 5712.0, 25.0},
-        {"nothing gives a rate", worked_header().video_timing(0, 0, 99).le32(32, 0), std::nullopt,
+        {"zero rate: the main header", sample_film_header().video_timing(1, 0, 99), 5712.0, 25.0},
+        {"zero scale: the main header", sample_film_header().video_timing(0, 25, 99), 5712.0, 25.0},
+        {"nothing gives a rate", sample_film_header().video_timing(0, 0, 99).le32(32, 0), std::nullopt,
          std::nullopt},
         {"OpenDML main header: the stream's count", opendml_fallback, 14400.0, 25.0},
         {"no RIFF", SnapshotBuilder{}.main_header(40000, 100, 1, 1), std::nullopt, std::nullopt},
@@ -172,7 +172,7 @@ TEST(Details, TimingFromTheStreamElseTheMainHeader)
 
 TEST(Details, StreamsAndTheirCodes)
 {
-    SnapshotBuilder builder = worked_header();
+    SnapshotBuilder builder = sample_film_header();
     builder.tag(188, "XVID").le32(276, 0); // the video format's compression; audio sample size 0
     Details details = read_details(builder.snapshot());
     EXPECT_EQ(details.video_fourcc, "DIV3");
@@ -266,7 +266,7 @@ std::string mpeg4_frame(const std::vector<std::string>& labels)
 // The usual header with a movi list after it, holding `chunks` (id and data) one after another.
 SnapshotBuilder with_movi(const std::vector<std::pair<std::string, std::string>>& chunks)
 {
-    SnapshotBuilder builder = worked_header();
+    SnapshotBuilder builder = sample_film_header();
     builder.list(k_after_header, "movi", 50000);
     std::size_t at = k_after_header + 12;
     for (const auto& [id, data] : chunks) {
@@ -285,7 +285,7 @@ TEST(Details, EncoderLabelOfTheFirstVideoFrame)
         std::optional<bool> packed;
     };
     const std::string audio(400, '\x55');
-    SnapshotBuilder in_rec = worked_header();
+    SnapshotBuilder in_rec = sample_film_header();
     in_rec.list(k_after_header, "movi", 50000).list(k_after_header + 12, "rec ", 200);
     const std::string frame = mpeg4_frame({"XviD0050"});
     in_rec.chunk(k_after_header + 24, "00dc", static_cast<std::uint32_t>(frame.size()))
@@ -322,7 +322,7 @@ TEST(Details, EncoderLabelOfTheFirstVideoFrame)
         // The chunk ends with the label: it ends there too.
         {"label to the end of the chunk",
          with_movi({{"00dc", std::string("\0\0\1\xB2XviD0069", 12)}}), "XviD0069", false},
-        {"no movi list", worked_header(), std::nullopt, std::nullopt},
+        {"no movi list", sample_film_header(), std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -348,7 +348,7 @@ TEST(Details, EncoderLabelAtTheEndOfTheSnapshot)
     const std::size_t frame_at = vexlor::probe::k_snapshot_size - 31;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        SnapshotBuilder builder = worked_header();
+        SnapshotBuilder builder = sample_film_header();
         builder.list(k_after_header, "movi", 50000)
             .chunk(k_after_header + 12, "JUNK",
                    static_cast<std::uint32_t>(frame_at - k_after_header - 20))

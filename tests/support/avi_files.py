@@ -1,6 +1,6 @@
 """AVI files built from bytes for the end-to-end tests and the benchmark: the usual two-stream
 header, laid out as SnapshotBuilder.standard_avi lays it out for the C++ tests, with the fields
-the probe reads at their places. The defaults are the worked example: 40000 us per frame, 142800
+the probe reads at their places. The defaults are the sample film: 40000 us per frame, 142800
 frames, 640x272, DIV3, MPEG Layer 3 stereo at 16000 bytes per second, 48000 Hz."""
 
 import os

@@ -32,7 +32,7 @@ SnapshotBuilder sample_header(const SampleAvi& sample)
     return header;
 }
 
-SnapshotBuilder worked_example() { return sample_header(SampleAvi{}); }
+SnapshotBuilder sample_film() { return sample_header(SampleAvi{}); }
 
 bool write_sample_avi(const std::string& path, const SampleAvi& sample)
 {

@@ -11,7 +11,7 @@
 
 namespace vexlor::test {
 
-// The defaults are the worked example: a 700 MB DivX 3 film of 1:35:12 at 25 frames per second
+// The defaults are the sample film: a 700 MB DivX 3 film of 1:35:12 at 25 frames per second
 // (40000 µs per frame, 142800 frames), 640x272, with 128 kbit/s MPEG Layer 3 stereo sound at
 // 48000 Hz.
 struct SampleAvi {
@@ -37,8 +37,8 @@ struct SampleAvi {
 // The header bytes of `sample`, for a test that goes on to change a few of them.
 SnapshotBuilder sample_header(const SampleAvi& sample);
 
-// The worked example's header.
-SnapshotBuilder worked_example();
+// The sample film's header.
+SnapshotBuilder sample_film();
 
 // False when the file cannot be written.
 bool write_sample_avi(const std::string& path, const SampleAvi& sample);

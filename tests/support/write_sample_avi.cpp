@@ -1,4 +1,4 @@
-// Writes the worked-example AVI file (700 MB, sparse) for the shell tests of the program.
+// Writes the sample film (700 MB, sparse) for the shell tests of the program.
 #include "tests/support/sample_avi.hpp"
 
 #include <cstdio>

@@ -111,9 +111,9 @@ public:
     }
 };
 
-// The worked example's texts of fields 1 to 12 for a file `name` in folder `folder`, whose
+// The sample film's texts of fields 1 to 12 for a file `name` in folder `folder`, whose
 // size shows as `size`.
-inline QStringList worked_example_fields(const QString& name, const QString& folder,
+inline QStringList sample_film_fields(const QString& name, const QString& folder,
                                          const QString& size = QStringLiteral("700 mB"))
 {
     return {

@@ -255,7 +255,7 @@ private slots:
         if (message.isEmpty()) {
             QCOMPARE(forms.messages, std::vector<std::string>{});
             QCOMPARE(FormsFixture::field_texts(),
-                     test::worked_example_fields(name_text, folder_text(forms), size_text));
+                     test::sample_film_fields(name_text, folder_text(forms), size_text));
             QCOMPARE(more.at(2), QStringLiteral("Unknown"));
         } else {
             QCOMPARE(forms.messages, std::vector<std::string>{message.toStdString()});
@@ -277,7 +277,7 @@ private slots:
         const std::string other_path = forms.write("other.avi", other);
         const std::string path = forms.write("shrinking.avi", of_size(Resizer::k_full_size));
         const QStringList whole =
-            test::worked_example_fields(QStringLiteral("shrinking.avi"), folder_text(forms),
+            test::sample_film_fields(QStringLiteral("shrinking.avi"), folder_text(forms),
                                         QStringLiteral("0 mB"));
         forms.open(other_path);
         const QStringList other_fields = FormsFixture::field_texts();

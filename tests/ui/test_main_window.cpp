@@ -41,7 +41,7 @@ test::SampleAvi not_avi()
     return sample;
 }
 
-// A second accepted file, told apart from the worked example by its frame size and name.
+// A second accepted file, told apart from the sample film by its frame size and name.
 test::SampleAvi other_film()
 {
     test::SampleAvi sample;
@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(Form1->command_line_path(), first);
         if (accepted) {
             QCOMPARE(FormsFixture::field_texts(),
-                     test::worked_example_fields(name_text(path), folder_text(path)));
+                     test::sample_film_fields(name_text(path), folder_text(path)));
             QVERIFY(forms.messages.empty());
             QVERIFY(Form1->isVisible());
         } else {
@@ -187,7 +187,7 @@ private slots:
         QEvent activate(QEvent::WindowActivate);
         QCoreApplication::sendEvent(Form1, &activate);
         const QStringList first = FormsFixture::field_texts();
-        QCOMPARE(first, test::worked_example_fields(name_text(path), folder_text(path)));
+        QCOMPARE(first, test::sample_film_fields(name_text(path), folder_text(path)));
 
         // Were it analysed again, the now missing file would be refused and end the program.
         QVERIFY(std::filesystem::remove(path));
@@ -373,7 +373,7 @@ private slots:
         QCOMPARE(forms.messages, messages);
         if (what == "film" || what == "odd name") {
             QCOMPARE(FormsFixture::field_texts(),
-                     test::worked_example_fields(name_text(film), folder_text(film)));
+                     test::sample_film_fields(name_text(film), folder_text(film)));
             // The dialog then starts at the dropped file.
             Form1->OpenClick();
             QCOMPARE(forms.dialog_starts, std::vector<std::string>{film});

@@ -35,12 +35,12 @@ private slots:
         const QString zero = QStringLiteral("0.0 megabytes");
         QTest::newRow("before any file") << "" << QStringList{zero, zero, "", "0"};
         // 89.25 lies halfway; formatted printing rounds it to the even digit.
-        QTest::newRow("worked example")
+        QTest::newRow("sample film")
             << "example" << QStringList{"610.8 megabytes", "89.2 megabytes", "Sample Writer 2.1",
                                         "125"};
-        QTest::newRow("failed Open after the worked example")
+        QTest::newRow("failed Open after the sample film")
             << "example, missing" << QStringList{zero, zero, "Sample Writer 2.1", "0"};
-        QTest::newRow("refused file after the worked example")
+        QTest::newRow("refused file after the sample film")
             << "example, small" << QStringList{zero, zero, "Sample Writer 2.1", "0"};
         // 1 MB of 100 seconds at 344 kbit/s: the sound alone would take 4.2 MB.
         QTest::newRow("sound estimate larger than the file")

@@ -37,7 +37,7 @@ std::string utf8(const std::filesystem::path& path)
 // Written through the wide calls, so that any name and any length of path works; the size
 // past the snapshot is sparse.
 void write_file(const std::string& path, std::uint64_t size,
-                const vexlor::test::SnapshotBuilder& header = vexlor::test::worked_example())
+                const vexlor::test::SnapshotBuilder& header = vexlor::test::sample_film())
 {
     const HANDLE file = ::CreateFileW(system_path(path).c_str(), GENERIC_WRITE, 0, nullptr,
                                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);

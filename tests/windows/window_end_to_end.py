@@ -167,7 +167,7 @@ class WindowEndToEnd(unittest.TestCase):
         return fields, report
 
     def test_fields_from_the_command_line_then_more_info_and_escape(self):
-        # The worked example, and the same file under a name and folder in other scripts, deep
+        # The sample film, and the same file under a name and folder in other scripts, deep
         # enough that the argument is longer than the old path limit.
         # And a file without sound, whose audio fields stay empty.
         deep = os.path.join("фильмы", *(["очень длинная папка"] * 14))
