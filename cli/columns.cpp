@@ -93,6 +93,8 @@ template <Field field> constexpr Column field_column()
     return {probe::field_name(field).key, text, accepted, field_text<field>};
 }
 
+// The details, from duration_seconds on, carry the label and the way the text report's Details
+// group shows them: a new detail is one row here, its reader in the probe, and its tests.
 constexpr Column k_report_columns[] = {
     {"path", text, every, path_text},
     {"accepted", boolean, every, is_accepted},
@@ -112,20 +114,20 @@ constexpr Column k_report_columns[] = {
     {"video_megabytes", number, accepted, video_megabytes},
     {"audio_megabytes", number, accepted, audio_megabytes},
     {"average_rate", integer, accepted, average_rate},
-    {"duration_seconds", number, accepted, detail<&Details::duration_seconds>},
-    {"frame_rate", number, accepted, detail<&Details::frame_rate>},
-    {"video_fourcc", text, accepted, detail<&Details::video_fourcc>},
-    {"video_compression", text, accepted, detail<&Details::video_compression>},
-    {"audio_format_tag", integer, accepted, audio_format_tag},
-    {"audio_vbr", boolean, accepted, detail<&Details::audio_vbr>},
-    {"video_streams", integer, accepted, video_streams},
-    {"audio_streams", integer, accepted, audio_streams},
-    {"opendml", boolean, accepted, opendml},
-    {"encoder", text, accepted, detail<&Details::encoder>},
-    {"packed_bitstream", boolean, accepted, detail<&Details::packed_bitstream>},
-    {"subtitle_files", text_list, accepted, subtitle_files},
-    {"truncated", boolean, accepted, detail<&Details::truncated>},
-    {"index", text, accepted, index_kind},
+    {"duration_seconds", number, accepted, detail<&Details::duration_seconds>, "Duration", DetailText::seconds},
+    {"frame_rate", number, accepted, detail<&Details::frame_rate>, "Frame rate", DetailText::frames_per_second},
+    {"video_fourcc", text, accepted, detail<&Details::video_fourcc>, "Video FourCC"},
+    {"video_compression", text, accepted, detail<&Details::video_compression>, "Compression"},
+    {"audio_format_tag", integer, accepted, audio_format_tag, "Audio tag", DetailText::format_tag},
+    {"audio_vbr", boolean, accepted, detail<&Details::audio_vbr>, "Audio VBR"},
+    {"video_streams", integer, accepted, video_streams, "Video streams"},
+    {"audio_streams", integer, accepted, audio_streams, "Audio streams"},
+    {"opendml", boolean, accepted, opendml, "OpenDML"},
+    {"encoder", text, accepted, detail<&Details::encoder>, "Encoder"},
+    {"packed_bitstream", boolean, accepted, detail<&Details::packed_bitstream>, "Packed"},
+    {"subtitle_files", text_list, accepted, subtitle_files, "Subtitle list"},
+    {"truncated", boolean, accepted, detail<&Details::truncated>, "Truncated", DetailText::past_snapshot},
+    {"index", text, accepted, index_kind, "Index", DetailText::past_snapshot},
     {"error", text, refused, error_text},
 };
 

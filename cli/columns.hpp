@@ -38,11 +38,23 @@ using CellValue = std::variant<Null, std::string_view, float, double, std::int64
 // whose columns are fixed by the header, leaves their cells empty.
 enum class ColumnRows { every, accepted, refused };
 
+// How the text report's Details group shows a column's value, beyond what its kind says.
+enum class DetailText {
+    plain,
+    seconds,           // a number of seconds, "5712 seconds"
+    frames_per_second, // "29.97003 frames per sec."
+    format_tag,        // a WAVE format tag as four hex digits, "0x0055"
+    past_snapshot,     // known only with --deep, "not read (--deep reads it)" without
+};
+
 struct Column {
     std::string_view key; // small letters and underscores only
     ColumnKind kind;
     ColumnRows rows;
     CellValue (*value)(const FileResult& result);
+    // The label in the text report's Details group; empty for a column that is not a detail.
+    std::string_view label = {};
+    DetailText text = DetailText::plain;
 };
 
 // Every column in output order: `path` and `accepted` first, `error` last.

@@ -53,48 +53,56 @@ std::string trimmed_number(double value, int places)
     return out;
 }
 
-std::string yes_no(const std::optional<bool>& value)
+// A detail as the Details group shows it: "unknown" where the file does not say.
+std::string detail_text(const Column& column, const FileResult& result)
 {
-    return value ? (*value ? "yes" : "no") : "unknown";
+    if (column.text == DetailText::past_snapshot && !result.read_past) {
+        return "not read (--deep reads it)";
+    }
+    const CellValue value = cell_value(column, result);
+    if (std::holds_alternative<Null>(value)) {
+        return "unknown";
+    }
+    switch (column.kind) {
+    case ColumnKind::text:
+        return std::string(std::get<std::string_view>(value));
+    case ColumnKind::text_list: {
+        const auto items = std::get<std::span<const std::string>>(value);
+        return items.empty() ? "none" : joined(items);
+    }
+    case ColumnKind::boolean:
+        return std::get<bool>(value) ? "yes" : "no";
+    case ColumnKind::integer:
+        if (column.text == DetailText::format_tag) {
+            char tag[16];
+            std::snprintf(tag, sizeof tag, "0x%04X",
+                          static_cast<unsigned>(std::get<std::int64_t>(value)));
+            return tag;
+        }
+        return std::to_string(std::get<std::int64_t>(value));
+    case ColumnKind::number:
+        break;
+    }
+    const double number = std::holds_alternative<double>(value)
+                              ? std::get<double>(value)
+                              : static_cast<double>(std::get<float>(value));
+    if (column.text == DetailText::seconds) {
+        return trimmed_number(number, 3) + " seconds";
+    }
+    if (column.text == DetailText::frames_per_second) {
+        return trimmed_number(number, 5) + " frames per sec.";
+    }
+    return bare_text(value);
 }
 
-std::string or_unknown(const std::optional<std::string>& value)
-{
-    return value ? *value : "unknown";
-}
-
-void append_details(std::string& out, const probe::Details& details, bool read_past)
+void append_details(std::string& out, const FileResult& result)
 {
     out += "Details\n";
-    append_line(out, "Duration",
-                details.duration_seconds ? trimmed_number(*details.duration_seconds, 3) + " seconds"
-                                         : "unknown");
-    append_line(out, "Frame rate",
-                details.frame_rate ? trimmed_number(*details.frame_rate, 5) + " frames per sec."
-                                   : "unknown");
-    append_line(out, "Video FourCC", or_unknown(details.video_fourcc));
-    append_line(out, "Compression", or_unknown(details.video_compression));
-    if (details.audio_format_tag) {
-        char tag[16];
-        std::snprintf(tag, sizeof tag, "0x%04X", static_cast<unsigned>(*details.audio_format_tag));
-        append_line(out, "Audio tag", tag);
-    } else {
-        append_line(out, "Audio tag", "unknown");
+    for (const Column& column : report_columns()) {
+        if (!column.label.empty() && has_cell(column, result)) {
+            append_line(out, column.label, detail_text(column, result));
+        }
     }
-    append_line(out, "Audio VBR", yes_no(details.audio_vbr));
-    append_line(out, "Video streams", std::to_string(details.video_streams));
-    append_line(out, "Audio streams", std::to_string(details.audio_streams));
-    append_line(out, "OpenDML", details.opendml ? "yes" : "no");
-    append_line(out, "Encoder", or_unknown(details.encoder));
-    append_line(out, "Packed", yes_no(details.packed_bitstream));
-    append_line(out, "Subtitle list",
-                details.subtitle_files.empty() ? "none" : joined(details.subtitle_files));
-    const char* not_read = "not read (--deep reads it)";
-    append_line(out, "Truncated", read_past ? yes_no(details.truncated) : not_read);
-    append_line(out, "Index",
-                !read_past      ? std::string(not_read)
-                : details.index ? std::string(probe::index_name(*details.index))
-                                : std::string("unknown"));
 }
 
 std::string text_report(const FileResult& result)
@@ -106,7 +114,7 @@ std::string text_report(const FileResult& result)
     append_line(out, "Audio length", probe::megabytes_text(result.report.audio_megabytes));
     append_line(out, "Converter", result.report.converter_text);
     append_line(out, "Average rate", std::to_string(result.report.average_rate) + " KB/s");
-    append_details(out, result.details, result.read_past);
+    append_details(out, result);
     return out;
 }
 
