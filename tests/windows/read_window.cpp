@@ -7,6 +7,7 @@
 // as UTF-8. Exit status 2 when the window does not appear within ten seconds, 3 when the
 // button is hidden.
 #include "platform/wide_text.hpp"
+#include "win32/control_ids.hpp"
 
 #include <windows.h>
 
@@ -16,8 +17,8 @@
 
 namespace {
 
-constexpr int k_field_id_base = 1000;
-constexpr int k_more_field_id_base = 3000;
+using vexlor::win32::k_field_id_base;
+using vexlor::win32::k_more_field_id_base;
 
 std::string text_of(HWND control)
 {

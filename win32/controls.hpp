@@ -1,0 +1,77 @@
+// The controls of the program's windows, built from the shared layout rows and placed at the
+// window's scale, with the Escape rule on every text control that carries it and the fixed
+// colours of the labels and fields.
+#pragma once
+
+#include "app/layout.hpp"
+#include "win32/gdi_object.hpp"
+
+#include <windows.h>
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vexlor::win32 {
+
+namespace layout = app::layout;
+
+COLORREF colour_ref(layout::Rgb rgb);
+
+// Texts are UTF-8 inside the program; the system takes UTF-16.
+std::wstring wide(std::string_view text);
+
+// The controls of one window with their places at 96 dpi, so that a change of monitor can
+// place them again at the new scale.
+struct Placed {
+    HWND control;
+    layout::Rect place;
+};
+
+// What a window of the program keeps: its controls, its font at the current scale and the
+// brushes its colours need.
+struct WindowState {
+    std::vector<Placed> controls;
+    GdiObject<HFONT> font;
+    UINT dpi = USER_DEFAULT_SCREEN_DPI;
+    HWND silver_label = nullptr;
+    GdiObject<HBRUSH> silver_brush;
+    HWND green_text = nullptr;
+    HWND purple_text = nullptr;
+    std::vector<HWND> grey_labels;
+    std::vector<HWND> window_background_edits;
+    // The secondary windows run their own loop until this is set.
+    bool closed = false;
+};
+
+// `value` pixels at 96 dpi, at `dpi`.
+int scaled(int value, UINT dpi);
+
+UINT window_dpi(HWND window);
+
+// Makes the font for `dpi` and places every control of the window again at that scale.
+void rescale(HWND window, WindowState& state, UINT dpi);
+
+HWND add_control(HWND parent, WindowState& state, const wchar_t* class_name, std::wstring_view text,
+                 DWORD style, DWORD ex_style, const layout::Rect& place, int id);
+
+// A label placed at `offset` plus its own place.
+HWND add_label(HWND parent, WindowState& state, const layout::Label& label,
+               layout::Rect offset = {0, 0, 0, 0});
+
+// A read-only one-line field with the Escape rule.
+HWND add_read_only_field(HWND parent, WindowState& state, const layout::Rect& place, int id,
+                         std::wstring_view text = {});
+
+// A read-only memo of `lines` with the Escape rule.
+HWND add_memo(HWND parent, WindowState& state, const layout::Rect& place,
+              std::span<const std::string_view> lines, DWORD style);
+
+// Takes the Escape rule off a control that has it.
+void remove_escape_rule(HWND control);
+
+// The colours of a static or read-only control, for WM_CTLCOLORSTATIC.
+HBRUSH colour_static(WindowState& state, HWND control, HDC dc);
+
+} // namespace vexlor::win32

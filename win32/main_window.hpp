@@ -1,0 +1,85 @@
+// The main window as native Windows windows. Every decision (start-up, Open, drops, the
+// messages, the Escape rule, the texts) is the toolkit-free layer's; this window only builds
+// the controls from the shared layout rows and hands their events over.
+#pragma once
+
+#include "app/layout.hpp"
+#include "app/main_window.hpp"
+#include "app/texts.hpp"
+#include "win32/window_base.hpp"
+
+#include <shellapi.h>
+#include <windows.h>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vexlor::win32 {
+
+inline constexpr wchar_t k_main_class[] = L"VexlorMainWindow";
+
+class MainWindow final : public app::MainWindowView, public WindowBase {
+public:
+    MainWindow() : m_app(*this) {}
+
+    // Creates the window, shows it with `show_command` and posts the first activation.
+    bool create(int show_command);
+
+    void set_field(probe::Field which, std::string_view text) override
+    {
+        // Paths are UTF-8 inside the program on Windows too, so every text is.
+        HWND field = field_of(which);
+        SetWindowTextW(field, wide(text).c_str());
+        // A long text shows its start, as the user reads it.
+        SendMessageW(field, EM_SETSEL, 0, 0);
+    }
+
+    void show_message_box(std::string_view text) override
+    {
+        MessageBoxW(nullptr, wide(text).c_str(), wide(app::k_message_caption).c_str(), MB_OK);
+    }
+
+    std::optional<std::string> choose_file() override;
+
+    void start_dialog_at(const std::string& path) override { m_dialog_file = wide(path); }
+
+    void show_open_button(bool shown) override { ShowWindow(m_open, shown ? SW_SHOW : SW_HIDE); }
+
+    void focus_name_field() override
+    {
+        m_focused_field = field_of(probe::Field::name);
+        SetFocus(m_focused_field);
+    }
+
+    void close_window() override { PostMessageW(m_window, WM_CLOSE, 0, 0); }
+
+    [[nodiscard]] HWND window() const { return m_window; }
+
+private:
+    std::optional<LRESULT> handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
+    [[nodiscard]] HWND field_of(probe::Field which) const
+    {
+        return m_fields[static_cast<std::size_t>(static_cast<int>(which) - 1)];
+    }
+    void build_controls();
+    void activate();
+    void button_clicked(int id);
+    void dropped(HDROP drop);
+
+    app::MainWindow m_app;
+    HWND m_window = nullptr;
+    std::array<HWND, probe::k_field_count> m_fields{};
+    HWND m_open = nullptr;
+    HWND m_tooltip = nullptr;
+    // The field that had the focus last, which gets it back after a button was clicked: the
+    // buttons never keep the focus, so a field's Escape rule is the whole window's.
+    HWND m_focused_field = nullptr;
+    std::wstring m_dialog_file;
+    layout::Rect m_panel{};
+    // Taken once: the window is activated again at every switch back to it.
+    std::optional<std::string> m_first_argument;
+};
+
+} // namespace vexlor::win32
