@@ -5,7 +5,7 @@ detail compared with what ffprobe reports for the same file. Where the two diffe
 that lies in the file, the difference is listed below with that reason, and held to: a new
 difference fails, and so does a listed one that goes away.
 
-Usage: test_real_files.py VEXLOR_CLI REAL_FILES_FOLDER FIXTURES_FOLDER [unittest options]
+Usage: real_files_test.py VEXLOR_CLI REAL_FILES_FOLDER FIXTURES_FOLDER [unittest options]
 
 Exits with 77 (skipped) when ffprobe is missing or no real file could be made. With
 VEXLOR_REAL_FILES_REPORT=1 in the environment it prints every detail beside ffprobe's value.

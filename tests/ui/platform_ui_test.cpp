@@ -246,4 +246,4 @@ private:
 
 std::unique_ptr<QObject> make_platform_ui_test() { return std::make_unique<PlatformUiTest>(); }
 
-#include "test_platform_ui.moc"
+#include "platform_ui_test.moc"

@@ -376,4 +376,4 @@ private:
 
 std::unique_ptr<QObject> make_hostile_open_test() { return std::make_unique<HostileOpenTest>(); }
 
-#include "test_hostile_open.moc"
+#include "hostile_open_test.moc"

@@ -263,4 +263,4 @@ std::unique_ptr<QObject> make_secondary_windows_test()
     return std::make_unique<SecondaryWindowsTest>();
 }
 
-#include "test_secondary_windows.moc"
+#include "secondary_windows_test.moc"

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """vexlor-cli on folder trees, end to end: the walk, -j, --csv and the progress bar.
 
-Usage: test_batch.py PATH-TO-VEXLOR-CLI [unittest options]
+Usage: batch_test.py PATH-TO-VEXLOR-CLI [unittest options]
 """
 import csv
 import io

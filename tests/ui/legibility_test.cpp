@@ -330,4 +330,4 @@ std::unique_ptr<QObject> make_legibility_without_arial_metrics_test()
     return std::make_unique<LegibilityTest>(true);
 }
 
-#include "test_legibility.moc"
+#include "legibility_test.moc"

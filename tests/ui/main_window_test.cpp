@@ -493,4 +493,4 @@ private slots:
 
 std::unique_ptr<QObject> make_main_window_test() { return std::make_unique<MainWindowTest>(); }
 
-#include "test_main_window.moc"
+#include "main_window_test.moc"

@@ -5,7 +5,7 @@ give the same report, in the same order with the same exit status, as one file a
 file that another program holds is refused on every path; files whose opens fail are refused
 and the rest of the report stands.
 
-Usage: test_share.py PATH-TO-VEXLOR-CLI PATH-TO-VEXLOR-SLOWFS [unittest options]
+Usage: share_test.py PATH-TO-VEXLOR-CLI PATH-TO-VEXLOR-SLOWFS [unittest options]
 (an empty PATH-TO-VEXLOR-SLOWFS skips the tests on the share)
 """
 import json
