@@ -8,10 +8,8 @@ namespace vexlor::probe {
 
 namespace {
 
-// Stream header (strh) and audio format (WAVEFORMATEX), from their data.
-constexpr std::size_t k_stream_sample_size = 44;
-constexpr std::size_t k_wave_format_tag = 0;
-constexpr std::size_t k_wave_bytes_per_second = 8;
+using namespace header_field;
+
 // WAVEFORMATEXTENSIBLE: the sub-format GUID, whose first two bytes are a format tag and whose
 // other fourteen are the same for every standard WAVE sub-format.
 constexpr std::size_t k_extensible_sub_format = 24;

@@ -74,8 +74,6 @@ void read_stream_list(const HeaderBuffer& buf, const Chunk& strl, int number, Av
 
 void read_header_list(const HeaderBuffer& buf, const Chunk& hdrl, AviLayout& layout)
 {
-    // The main header's stream count, from its data.
-    constexpr std::size_t k_main_streams = 24;
     int stream_number = 0;
     const bool walked_to_end = for_each_child(buf, hdrl, [&](const Chunk& child) {
         if (child.id == "avih" && !layout.main_header) {
@@ -85,9 +83,10 @@ void read_header_list(const HeaderBuffer& buf, const Chunk& hdrl, AviLayout& lay
         }
         return true;
     });
-    const bool counted = layout.main_header && layout.main_header->holds(k_main_streams, 4) &&
+    const bool counted = layout.main_header &&
+                         layout.main_header->holds(header_field::k_streams, 4) &&
                          stream_number > 0 &&
-                         read_le32(buf, layout.main_header->at + k_main_streams) ==
+                         read_le32(buf, layout.main_header->at + header_field::k_streams) ==
                              static_cast<std::uint32_t>(stream_number);
     layout.all_streams_seen = walked_to_end || counted;
 }

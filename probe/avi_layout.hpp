@@ -19,6 +19,25 @@ struct StreamLayout {
     std::optional<ChunkData> format; // strf
 };
 
+// Where the fields that the readers take from the header chunks stand, from the start of each
+// chunk's data.
+namespace header_field {
+// Main header (avih).
+inline constexpr std::size_t k_microseconds_per_frame = 0;
+inline constexpr std::size_t k_total_frames = 16;
+inline constexpr std::size_t k_streams = 24;
+// Stream header (strh).
+inline constexpr std::size_t k_stream_handler = 4;
+inline constexpr std::size_t k_stream_scale = 20;
+inline constexpr std::size_t k_stream_rate = 24;
+inline constexpr std::size_t k_stream_length = 32;
+inline constexpr std::size_t k_stream_sample_size = 44;
+// A video format (BITMAPINFOHEADER) and an audio format (WAVEFORMATEX).
+inline constexpr std::size_t k_bitmap_compression = 16;
+inline constexpr std::size_t k_wave_format_tag = 0;
+inline constexpr std::size_t k_wave_bytes_per_second = 8;
+} // namespace header_field
+
 // The most audio chunks the walk gathers: enough to compare the bit rates of a few frames.
 inline constexpr std::size_t k_audio_chunks_gathered = 8;
 
@@ -60,6 +79,5 @@ bool is_riff_avi(const HeaderBuffer& snapshot);
 
 // What walk_avi says of `opendml`, found with fewer steps: the playing time asks it each time.
 bool has_opendml_list(const HeaderBuffer& snapshot);
-
 
 } // namespace vexlor::probe

@@ -12,19 +12,7 @@ namespace vexlor::probe {
 
 namespace {
 
-// Main header (avih), from its data.
-constexpr std::size_t k_main_microseconds_per_frame = 0;
-constexpr std::size_t k_main_total_frames = 16;
-
-// Stream header (strh), from its data.
-constexpr std::size_t k_stream_handler = 4;
-constexpr std::size_t k_stream_scale = 20;
-constexpr std::size_t k_stream_rate = 24;
-constexpr std::size_t k_stream_length = 32;
-
-// A video format (BITMAPINFOHEADER) and an audio format (WAVEFORMATEX).
-constexpr std::size_t k_bitmap_compression = 16;
-constexpr std::size_t k_wave_format_tag = 0;
+using namespace header_field;
 
 constexpr std::size_t k_code_length = 4;
 
@@ -196,8 +184,8 @@ Details read_details(const HeaderBuffer& buf)
             details.duration_seconds = static_cast<double>(*length) * *scale / *rate;
         }
     }
-    const auto microseconds = field32(buf, layout.main_header, k_main_microseconds_per_frame);
-    const auto total_frames = field32(buf, layout.main_header, k_main_total_frames);
+    const auto microseconds = field32(buf, layout.main_header, k_microseconds_per_frame);
+    const auto total_frames = field32(buf, layout.main_header, k_total_frames);
     if (microseconds && *microseconds != 0) {
         if (!details.frame_rate) {
             details.frame_rate = 1e6 / *microseconds;
