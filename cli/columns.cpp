@@ -65,6 +65,12 @@ CellValue audio_format_tag(const FileResult& result)
     return tag ? CellValue(std::int64_t{*tag}) : CellValue(Null{});
 }
 
+CellValue audio_bit_depth(const FileResult& result)
+{
+    const auto& bits = result.details.audio_bit_depth;
+    return bits ? CellValue(*bits) : CellValue(Null{});
+}
+
 CellValue video_streams(const FileResult& result) { return result.details.video_streams; }
 
 CellValue audio_streams(const FileResult& result) { return result.details.audio_streams; }
@@ -128,6 +134,11 @@ constexpr Column k_report_columns[] = {
     {"subtitle_files", text_list, accepted, subtitle_files, "Subtitle list"},
     {"truncated", boolean, accepted, detail<&Details::truncated>, "Truncated", DetailText::past_snapshot},
     {"index", text, accepted, index_kind, "Index", DetailText::past_snapshot},
+    {"video_format", text, accepted, detail<&Details::video_format>, "Video format"},
+    {"audio_format", text, accepted, detail<&Details::audio_format>, "Audio format"},
+    {"audio_channel_layout", text, accepted, detail<&Details::audio_channel_layout>, "Speakers"},
+    {"audio_bit_depth", integer, accepted, audio_bit_depth, "Bit depth"},
+    {"writing_application", text, accepted, detail<&Details::writing_application>, "Written by"},
     {"error", text, refused, error_text},
 };
 

@@ -1,5 +1,7 @@
 #include "probe/audio_frames.hpp"
 
+#include "probe/tables.hpp"
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -13,6 +15,32 @@ using namespace header_field;
 // WAVEFORMATEXTENSIBLE: the sub-format GUID, whose first two bytes are a format tag and whose
 // other fourteen are the same for every standard WAVE sub-format.
 constexpr std::size_t k_extensible_sub_format = 24;
+// WAVEFORMATEX's channel count and bits per sample; WAVEFORMATEXTENSIBLE's valid bits and
+// channel mask; MPEG1WAVEFORMAT's layer, a bit each for Layers I, II and III.
+constexpr std::size_t k_wave_channels = 2;
+constexpr std::size_t k_wave_bits_per_sample = 14;
+constexpr std::size_t k_extensible_valid_bits = 18;
+constexpr std::size_t k_extensible_channel_mask = 20;
+constexpr std::size_t k_mpeg_head_layer = 18;
+constexpr std::uint16_t k_format_pcm = 0x0001;
+constexpr std::uint16_t k_format_float = 0x0003;
+constexpr std::uint16_t k_format_ac3 = 0x2000;
+constexpr std::uint16_t k_format_ac3_spdif = 0x0092;
+
+// The speakers of WAVEFORMATEXTENSIBLE's channel mask, bit by bit, as MediaInfo names them.
+constexpr std::string_view k_mask_speakers[] = {"L",   "R",   "C",   "LFE", "Lb",  "Rb",
+                                                "Lc",  "Rc",  "Cb",  "Ls",  "Rs",  "Tc",
+                                                "Tfl", "Tfc", "Tfr", "Tbl", "Tbc", "Tbr"};
+
+// AC-3's audio coding mode: the front speakers, then the surround ones; LFE stands between.
+struct Ac3Mode {
+    std::string_view front;
+    std::string_view surround;
+};
+constexpr Ac3Mode k_ac3_modes[] = {
+    {"L R", ""}, {"C", ""}, {"L R", ""}, {"L R C", ""},
+    {"L R", "Cs"}, {"L R C", "Cs"}, {"L R", "Ls Rs"}, {"L R C", "Ls Rs"},
+};
 constexpr std::uint8_t k_wave_guid_tail[] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                              0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
@@ -153,6 +181,81 @@ FrameEvidence read_frames(const HeaderBuffer& buf, const AviLayout& layout)
     return evidence;
 }
 
+// The first audio chunk's data, when the snapshot holds at least `size` of its bytes.
+const std::uint8_t* first_audio_bytes(const HeaderBuffer& buf, const AviLayout& layout,
+                                      std::size_t size)
+{
+    if (layout.audio_chunk_count == 0 || layout.audio_chunks[0].size < size) {
+        return nullptr;
+    }
+    return buf.data() + layout.audio_chunks[0].at;
+}
+
+// The MPEG audio layer that the format header or the first frame states; 0 when neither does.
+int mpeg_layer(const HeaderBuffer& buf, const AviLayout& layout, std::uint16_t tag)
+{
+    const ChunkData& format = *layout.audio.format;
+    if (tag == k_format_mpeg && format.holds(k_mpeg_head_layer, 2)) {
+        switch (read_le16(buf, format.at + k_mpeg_head_layer)) {
+        case 1:
+            return 1;
+        case 2:
+            return 2;
+        case 4:
+            return 3;
+        default:
+            break;
+        }
+    }
+    if (layout.audio_chunk_count > 0) {
+        const ChunkData& chunk = layout.audio_chunks[0];
+        if (const auto frame = read_mpeg_audio_frame(buf.data() + chunk.at, chunk.size)) {
+            return frame->layer;
+        }
+    }
+    return 0;
+}
+
+// The speakers an AC-3 frame header states: its coding mode and whether the LFE channel is on.
+std::optional<std::string> ac3_layout(const std::uint8_t* frame)
+{
+    // Sync word, CRC, sample rate and frame size; then bsid (above 10 is E-AC-3, laid out
+    // otherwise), bsmod, and from byte 6 acmod with the mix levels that it brings.
+    constexpr int k_last_ac3_bsid = 10;
+    if (frame[0] != 0x0B || frame[1] != 0x77 || (frame[5] >> 3) > k_last_ac3_bsid) {
+        return std::nullopt;
+    }
+    const unsigned bits = static_cast<unsigned>(frame[6]) << 8 | frame[7];
+    const unsigned acmod = bits >> 13;
+    int at = 3;
+    if ((acmod & 1) != 0 && acmod != 1) {
+        at += 2; // centre mix level
+    }
+    if ((acmod & 4) != 0) {
+        at += 2; // surround mix level
+    }
+    if (acmod == 2) {
+        at += 2; // Dolby Surround mode
+    }
+    const bool lfe = ((bits >> (15 - at)) & 1) != 0;
+    const Ac3Mode& mode = k_ac3_modes[acmod];
+    std::string speakers(mode.front);
+    if (lfe) {
+        speakers += " LFE";
+    }
+    if (!mode.surround.empty()) {
+        speakers += ' ';
+        speakers += mode.surround;
+    }
+    return speakers;
+}
+
+bool is_extensible(const HeaderBuffer& buf, const ChunkData& format)
+{
+    return format.holds(k_wave_format_tag, 2) &&
+           read_le16(buf, format.at + k_wave_format_tag) == k_format_extensible;
+}
+
 } // namespace
 
 std::size_t MpegAudioFrame::length() const
@@ -264,6 +367,72 @@ std::optional<bool> audio_is_variable(const HeaderBuffer& buf, const AviLayout& 
         return false;
     }
     return std::nullopt;
+}
+
+std::optional<std::string_view> audio_format(const HeaderBuffer& buf, const AviLayout& layout)
+{
+    const std::optional<std::uint16_t> tag = audio_stream_format(buf, layout);
+    if (!tag) {
+        return std::nullopt;
+    }
+    const int layer = is_mpeg_audio(*tag) ? mpeg_layer(buf, layout, *tag) : 0;
+    return audio_format_short_name(*tag, layer);
+}
+
+std::optional<std::string> audio_channel_layout(const HeaderBuffer& buf, const AviLayout& layout)
+{
+    const std::optional<std::uint16_t> tag = audio_stream_format(buf, layout);
+    if (!tag) {
+        return std::nullopt;
+    }
+    const ChunkData& format = *layout.audio.format;
+    if (is_extensible(buf, format) && format.holds(k_extensible_channel_mask, 4)) {
+        const std::uint32_t mask = read_le32(buf, format.at + k_extensible_channel_mask);
+        if (mask != 0) {
+            std::string speakers;
+            for (std::size_t bit = 0; bit < std::size(k_mask_speakers); ++bit) {
+                if ((mask >> bit & 1) != 0) {
+                    speakers += speakers.empty() ? "" : " ";
+                    speakers += k_mask_speakers[bit];
+                }
+            }
+            return speakers;
+        }
+    }
+    if (*tag == k_format_ac3 || *tag == k_format_ac3_spdif) {
+        constexpr std::size_t k_ac3_header_bytes = 8;
+        const std::uint8_t* frame = first_audio_bytes(buf, layout, k_ac3_header_bytes);
+        return frame != nullptr ? ac3_layout(frame) : std::nullopt;
+    }
+    if (format.holds(k_wave_channels, 2)) {
+        switch (read_le16(buf, format.at + k_wave_channels)) {
+        case 1:
+            return "C";
+        case 2:
+            return "L R";
+        default:
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> audio_bit_depth(const HeaderBuffer& buf, const AviLayout& layout)
+{
+    const std::optional<std::uint16_t> tag = audio_stream_format(buf, layout);
+    if (!tag || (*tag != k_format_pcm && *tag != k_format_float)) {
+        return std::nullopt;
+    }
+    const ChunkData& format = *layout.audio.format;
+    if (is_extensible(buf, format) && format.holds(k_extensible_valid_bits, 2)) {
+        if (const std::uint16_t valid = read_le16(buf, format.at + k_extensible_valid_bits)) {
+            return valid;
+        }
+    }
+    if (!format.holds(k_wave_bits_per_sample, 2)) {
+        return std::nullopt;
+    }
+    return read_le16(buf, format.at + k_wave_bits_per_sample);
 }
 
 } // namespace vexlor::probe

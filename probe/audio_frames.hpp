@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace vexlor::probe {
 
@@ -52,5 +54,19 @@ std::optional<std::uint16_t> audio_stream_format(const HeaderBuffer& snapshot,
 // or at least two frames all carry one. Empty where the snapshot cannot tell. With a layout
 // walked to the headers only, the frames add nothing.
 std::optional<bool> audio_is_variable(const HeaderBuffer& snapshot, const AviLayout& layout);
+
+// The first audio stream's format in short ("MP3", "AC-3", "PCM"): by its tag, through
+// WAVE_FORMAT_EXTENSIBLE's sub-format, with MPEG audio's layer from the format header or the
+// first frame. Empty for a tag the table does not know.
+std::optional<std::string_view> audio_format(const HeaderBuffer& snapshot, const AviLayout& layout);
+
+// The first audio stream's speakers in MediaInfo's words ("L R C LFE Ls Rs"): from the
+// extensible format's channel mask, else from the first AC-3 frame, else "C" or "L R" for one
+// or two channels. Empty where none of these tells.
+std::optional<std::string> audio_channel_layout(const HeaderBuffer& snapshot,
+                                                const AviLayout& layout);
+
+// Bits per sample of a PCM stream (the valid bits, for an extensible one); empty for any other.
+std::optional<std::int64_t> audio_bit_depth(const HeaderBuffer& snapshot, const AviLayout& layout);
 
 } // namespace vexlor::probe

@@ -188,6 +188,13 @@ AviLayout walk_avi(const HeaderBuffer& buf, WalkDepth depth)
         if (is_list(buf, child, "hdrl") && !header_read) {
             read_header_list(buf, child, layout);
             header_read = true;
+        } else if (is_list(buf, child, "INFO") && !layout.software) {
+            for_each_child(buf, child, [&](const Chunk& item) {
+                if (item.id == "ISFT") {
+                    layout.software = item.data;
+                }
+                return !layout.software;
+            });
         } else if (is_list(buf, child, "movi")) {
             if (depth == WalkDepth::first_frame) {
                 find_first_frames(buf, child, true, layout);

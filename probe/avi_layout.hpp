@@ -57,6 +57,8 @@ struct AviLayout {
     StreamLayout audio;
     // The OpenDML super index (indx) of the video stream, else of the first stream that has one.
     std::optional<ChunkData> super_index;
+    // The ISFT chunk of the INFO list: the program that wrote the file.
+    std::optional<ChunkData> software;
     // The first chunk of the first video stream in the movi list, when it starts inside the
     // snapshot.
     std::optional<ChunkData> first_video_frame;

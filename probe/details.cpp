@@ -4,6 +4,7 @@
 
 #include "probe/audio_frames.hpp"
 #include "probe/avi_layout.hpp"
+#include "probe/tables.hpp"
 
 #include <cstdio>
 #include <cstring>
@@ -46,6 +47,17 @@ std::string escaped(std::string_view bytes)
         }
     }
     return text;
+}
+
+// The four bytes of a code as stored, a view into the snapshot.
+std::optional<std::string_view> raw_code(const HeaderBuffer& buf,
+                                         const std::optional<ChunkData>& chunk, std::size_t offset)
+{
+    if (!chunk || !chunk->holds(offset, k_code_length)) {
+        return std::nullopt;
+    }
+    return std::string_view(reinterpret_cast<const char*>(buf.data() + chunk->at + offset),
+                            k_code_length);
 }
 
 std::optional<std::string> code_at(const HeaderBuffer& buf, const std::optional<ChunkData>& chunk,
@@ -206,6 +218,23 @@ Details read_details(const HeaderBuffer& buf)
         details.audio_format_tag = read_le16(buf, layout.audio.format->at + k_wave_format_tag);
     }
     details.audio_vbr = audio_is_variable(buf, layout);
+    if (const auto compression = raw_code(buf, layout.video.format, k_bitmap_compression)) {
+        const auto handler = raw_code(buf, layout.video.header, k_stream_handler);
+        if (const auto name = video_format_name(*compression, handler.value_or(""))) {
+            details.video_format = std::string(*name);
+        }
+    }
+    if (const auto name = audio_format(buf, layout)) {
+        details.audio_format = std::string(*name);
+    }
+    details.audio_channel_layout = audio_channel_layout(buf, layout);
+    details.audio_bit_depth = audio_bit_depth(buf, layout);
+    if (layout.software) {
+        // The text ends at its first zero byte, as writers pad it.
+        const std::string_view text(reinterpret_cast<const char*>(buf.data() + layout.software->at),
+                                    layout.software->size);
+        details.writing_application = escaped(text.substr(0, text.find('\0')));
+    }
     if (layout.first_video_frame) {
         read_encoder_label(buf, *layout.first_video_frame, details);
     }

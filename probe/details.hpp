@@ -48,6 +48,14 @@ struct Details {
     // Only from the reads past the snapshot.
     std::optional<bool> truncated;
     std::optional<IndexKind> index;
+    // The formats in the words the peers use: "MPEG-4 Visual", "MP3".
+    std::optional<std::string> video_format;
+    std::optional<std::string> audio_format;
+    // The audio's speakers ("L R C LFE Ls Rs") and, for PCM, its bits per sample.
+    std::optional<std::string> audio_channel_layout;
+    std::optional<std::int64_t> audio_bit_depth;
+    // The INFO list's ISFT text: the program that wrote the file.
+    std::optional<std::string> writing_application;
 };
 
 // The details the snapshot holds; `truncated` and `index` stay empty.

@@ -1,8 +1,10 @@
-// Lookups in the two fixed tables: video codec names by handler code, audio format names by
-// WAVE format tag. Both answer "Unknown" for what they do not list.
+// Lookups in the fixed tables: video codec names by handler code and audio format names by
+// WAVE format tag, which answer "Unknown" for what they do not list, and the formats' names as
+// the details give them, which answer nothing.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace vexlor::probe {
@@ -12,5 +14,14 @@ namespace vexlor::probe {
 std::string_view video_codec_name(std::string_view handler);
 
 std::string_view audio_format_name(std::uint16_t tag);
+
+// The video format, in MediaInfo's words, that the format's compression code (four bytes as
+// stored), else the stream's handler, names; empty for a code the table does not know.
+std::optional<std::string_view> video_format_name(std::string_view compression,
+                                                  std::string_view handler);
+
+// The audio format's short name ("MP3", "AC-3", "PCM") for a WAVE format tag; `mpeg_layer` (1 to
+// 3, or 0 when unknown) tells MPEG audio's layers apart. Empty for a tag the table does not know.
+std::optional<std::string_view> audio_format_short_name(std::uint16_t tag, int mpeg_layer);
 
 } // namespace vexlor::probe

@@ -25,10 +25,27 @@ MADE = {}
 OPENDML = "opendml.avi"
 DETAILS = ["duration_seconds", "frame_rate", "video_fourcc", "video_compression",
            "audio_format_tag", "audio_vbr", "video_streams", "audio_streams", "opendml",
-           "encoder", "packed_bitstream", "subtitle_files", "truncated", "index"]
+           "encoder", "packed_bitstream", "subtitle_files", "truncated", "index", "video_format",
+           "audio_format", "audio_channel_layout", "audio_bit_depth", "writing_application"]
+
+# ffprobe's codec names in the words of the details (MediaInfo's, but for MS-MPEG4, which it
+# calls MPEG-4 Visual too).
+VIDEO_FORMATS = {"mpeg4": "MPEG-4 Visual", "msmpeg4v3": "MS-MPEG4 v3", "msmpeg4v2": "MS-MPEG4 v2",
+                 "msmpeg4v1": "MS-MPEG4 v1", "h264": "AVC", "hevc": "HEVC", "mjpeg": "JPEG",
+                 "huffyuv": "HuffYUV", "ffvhuff": "HuffYUV", "ffv1": "FFV1", "wmv1": "WMV1",
+                 "wmv2": "WMV2", "wmv3": "WMV3", "vc1": "VC-1", "cinepak": "Cinepak",
+                 "h263": "H.263", "msvideo1": "MS Video"}
+AUDIO_FORMATS = {"mp3": "MP3", "mp2": "MP2", "mp1": "MP1", "ac3": "AC-3", "dts": "DTS",
+                 "aac": "AAC", "vorbis": "Vorbis", "flac": "FLAC", "wmav1": "WMA", "wmav2": "WMA"}
+CHANNEL_LAYOUTS = {"mono": "C", "stereo": "L R", "5.1(side)": "L R C LFE Ls Rs",
+                   "5.1": "L R C LFE Lb Rb"}
 
 # Where vexlor-cli and ffprobe differ, and why: (file, key) -> vexlor-cli's value.
 KNOWN_DIFFERENCES = {
+    # WAVE_FORMAT_EXTENSIBLE: the tag as stored is 65534; ffprobe gives its sub-format's,
+    # which audio_format names.
+    ("ac3_51.avi", "audio_format_tag"): 65534,
+    ("pcm24.avi", "audio_format_tag"): 65534,
     # mencoder puts the first second of sound before the first video frame, which then starts
     # past the first 12489 bytes; ffprobe decodes that frame and finds XviD's label.
     ("xvid_cbr_mp3.avi", "encoder"): None,
@@ -149,6 +166,26 @@ class Probe:
             # The frames of a constant rate differ by the padding byte at most.
             return (max(sizes) - min(sizes) > 1 if audio["codec_name"] in ("mp3", "mp2")
                     else "no verdict")
+        if key == "video_format":
+            if video.get("codec_name") == "rawvideo":
+                return "YUV" if video["pix_fmt"].startswith("yuv") else "RGB"
+            return VIDEO_FORMATS.get(video.get("codec_name"))
+        if key == "audio_format":
+            name = audio.get("codec_name", "")
+            return "PCM" if name.startswith("pcm_") else AUDIO_FORMATS.get(name)
+        if key == "audio_channel_layout":
+            if not audio:
+                return None
+            layout = audio.get("channel_layout", "unknown")
+            if layout == "unknown":
+                # No mask in the file: the count alone, which ffprobe names no layout.
+                return {1: "C", 2: "L R"}.get(audio["channels"])
+            return CHANNEL_LAYOUTS.get(layout)
+        if key == "audio_bit_depth":
+            pcm = audio.get("codec_name", "").startswith("pcm_")
+            return audio["bits_per_sample"] if pcm else None
+        if key == "writing_application":
+            return self.format.get("tags", {}).get("software")
         if key in ("video_streams", "audio_streams"):
             kind = key.split("_")[0]
             return sum(1 for s in self.streams if s["codec_type"] == kind)

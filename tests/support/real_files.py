@@ -108,6 +108,15 @@ def make(folder):
             "ffmpeg: MPEG-4 and MP2, whose first frame is the only one in the first 12489 bytes",
             ["ffmpeg"], lambda: ffmpeg(folder, "mpeg4_mp2.avi", *PICTURE, *SOUND, "-t", "3",
                                        "-c:v", "mpeg4", "-c:a", "mp2", "-b:a", "384k"))
+    attempt("ac3_51.avi", "ffmpeg: MS-MPEG4 v3 and AC-3 in 5.1, stored as WAVE_FORMAT_EXTENSIBLE",
+            ["ffmpeg"], lambda: ffmpeg(folder, "ac3_51.avi", *PICTURE, *SOUND, "-t", "1",
+                                       "-c:v", "msmpeg4v3", "-c:a", "ac3", "-ac", "6"))
+    attempt("pcm24.avi", "ffmpeg: Motion JPEG and 24-bit PCM stereo, stored as extensible",
+            ["ffmpeg"], lambda: ffmpeg(folder, "pcm24.avi", *PICTURE, *SOUND, "-t", "1",
+                                       "-c:v", "mjpeg", "-c:a", "pcm_s24le", "-ac", "2"))
+    attempt("ffv1_mp2.avi", "ffmpeg: FFV1 and MP2 stereo",
+            ["ffmpeg"], lambda: ffmpeg(folder, "ffv1_mp2.avi", *PICTURE, *SOUND, "-t", "1",
+                                       "-c:v", "ffv1", "-c:a", "mp2", "-ac", "2"))
     attempt("raw_pcm.avi", "ffmpeg: raw I420 pictures and 16-bit PCM",
             ["ffmpeg"], lambda: ffmpeg(folder, "raw_pcm.avi", *PICTURE, *SOUND, "-t", "3",
                                        "-c:v", "rawvideo", "-pix_fmt", "yuv420p",
