@@ -38,7 +38,7 @@ struct Ac3Mode {
     std::string_view surround;
 };
 constexpr Ac3Mode k_ac3_modes[] = {
-    {"L R", ""}, {"C", ""}, {"L R", ""}, {"L R C", ""},
+    {"L R", ""},   {"C", ""},       {"L R", ""},      {"L R C", ""},
     {"L R", "Cs"}, {"L R C", "Cs"}, {"L R", "Ls Rs"}, {"L R C", "Ls Rs"},
 };
 constexpr std::uint8_t k_wave_guid_tail[] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,

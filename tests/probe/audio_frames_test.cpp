@@ -187,6 +187,91 @@ TEST(AudioVbr, ExtensibleFormatIsReadThroughItsSubFormat)
     EXPECT_EQ(vbr(extensible(0x0001, 0x72)), std::nullopt);
 }
 
+// An AC-3 frame's first bytes: sync word, CRC, 48 kHz at 96 kbit/s, bsid 8, then the coding
+// mode and, after the mix levels that mode brings, the LFE bit.
+std::vector<std::uint8_t> ac3_frame(unsigned acmod, bool lfe, std::uint8_t bsid = 8)
+{
+    unsigned at = 3;
+    at += (acmod & 1) != 0 && acmod != 1 ? 2 : 0;
+    at += (acmod & 4) != 0 ? 2 : 0;
+    at += acmod == 2 ? 2 : 0;
+    const unsigned bits = acmod << 13 | (lfe ? 1U << (15 - at) : 0U);
+    std::vector<std::uint8_t> frame(384);
+    const std::uint8_t start[] = {0x0B, 0x77, 0, 0, 0x14, static_cast<std::uint8_t>(bsid << 3),
+                                  static_cast<std::uint8_t>(bits >> 8), static_cast<std::uint8_t>(bits)};
+    std::copy(std::begin(start), std::end(start), frame.begin());
+    return frame;
+}
+
+// WAVE_FORMAT_EXTENSIBLE with `sub_format`'s standard GUID, its channel mask and valid bits.
+SnapshotBuilder extensible(std::uint16_t sub_format, std::uint32_t mask, std::uint16_t bits,
+                           std::uint16_t valid_bits, std::vector<MoviChunk> chunks = {})
+{
+    SnapshotBuilder builder = with_movi(chunks, 0xFFFE, 0);
+    builder.le32(292, 40).le16(310, bits).le16(312, 22).le16(314, valid_bits).le32(316, mask);
+    builder.le16(320, sub_format).bytes(322, {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00,
+                                              0xAA, 0x00, 0x38, 0x9B, 0x71});
+    return builder;
+}
+
+TEST(AudioDetails, FormatSpeakersAndBitDepth)
+{
+    struct Case {
+        const char* label;
+        SnapshotBuilder builder;
+        std::optional<std::string> format;
+        std::optional<std::string> speakers;
+        std::optional<std::int64_t> bits;
+    };
+    // The usual header's audio: MP3, 2 channels; 16 bits a sample where the format says so.
+    const Case cases[] = {
+        {"MP3 stereo", with_movi({}), "MP3", "L R", std::nullopt},
+        {"mono", with_movi({}).le16(298, 1), "MP3", "C", std::nullopt},
+        {"six channels without a mask", with_movi({}).le16(298, 6), "MP3", std::nullopt, std::nullopt},
+        {"MPEG, Layer II by the format header", with_movi({}, 0x0050).le32(292, 30).le16(314, 2), "MP2",
+         "L R", std::nullopt},
+        {"MPEG, Layer I by the format header", with_movi({}, 0x0050).le32(292, 30).le16(314, 1), "MP1", "L R", std::nullopt},
+        {"MPEG, Layer II by its first frame", with_movi({{"01wb", frame(k_mp2_384, 1253)}}, 0x0050), "MP2",
+         "L R", std::nullopt},
+        {"MPEG, no layer to go by", with_movi({}, 0x0050), "MPEG Audio", "L R", std::nullopt},
+        {"MPEG, layer field past the format chunk", with_movi({}, 0x0050).le16(314, 2), "MPEG Audio", "L R",
+         std::nullopt},
+        {"PCM 16", with_movi({}, 0x0001).le16(310, 16), "PCM", "L R", 16},
+        {"PCM 8", with_movi({}, 0x0001).le16(310, 8).le16(298, 1), "PCM", "C", 8},
+        {"extensible PCM, 20 valid bits in 24", extensible(0x0001, 0x3, 24, 20), "PCM", "L R", 20},
+        {"extensible PCM, valid bits not given", extensible(0x0001, 0x4, 24, 0), "PCM", "C", 24},
+        {"extensible 5.1 side", extensible(0x0001, 0x60F, 16, 16), "PCM", "L R C LFE Ls Rs", 16},
+        {"extensible 7.1", extensible(0x0003, 0x63F, 32, 32), "PCM", "L R C LFE Lb Rb Ls Rs", 32},
+        {"extensible with no mask", extensible(0x0001, 0, 16, 16).le16(298, 1), "PCM", "C", 16},
+        {"AC-3 5.1", with_movi({{"01wb", ac3_frame(7, true)}}, 0x2000), "AC-3", "L R C LFE Ls Rs",
+         std::nullopt},
+        {"AC-3 stereo", with_movi({{"01wb", ac3_frame(2, false)}}, 0x2000), "AC-3", "L R", std::nullopt},
+        {"AC-3 mono with LFE", with_movi({{"01wb", ac3_frame(1, true)}}, 0x2000), "AC-3", "C LFE",
+         std::nullopt},
+        {"AC-3 3/1", with_movi({{"01wb", ac3_frame(5, false)}}, 0x2000), "AC-3", "L R C Cs", std::nullopt},
+        {"AC-3 2/2 with LFE", with_movi({{"01wb", ac3_frame(6, true)}}, 0x2000), "AC-3", "L R LFE Ls Rs",
+         std::nullopt},
+        {"AC-3 through the extensible GUID", extensible(0x2000, 0, 0, 0, {{"01wb", ac3_frame(3, false)}}),
+         "AC-3", "L R C", std::nullopt},
+        {"E-AC-3 is laid out otherwise", with_movi({{"01wb", ac3_frame(7, true, 16)}}, 0x2000), "AC-3",
+         std::nullopt, std::nullopt},
+        {"AC-3 with no frame in the snapshot", with_movi({}, 0x2000), "AC-3", std::nullopt, std::nullopt},
+        {"AC-3 frame cut short", with_movi({{"01wb", {0x0B, 0x77, 0, 0}}}, 0x2000), "AC-3", std::nullopt,
+         std::nullopt},
+        // The count alone still says how many speakers.
+        {"an unknown format", with_movi({}, 0x7777), std::nullopt, "L R", std::nullopt},
+        {"no audio stream", SnapshotBuilder{}.standard_avi().le32(216, 4).tag(220, "odml"), std::nullopt,
+         std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const vexlor::probe::Details details = read_details(c.builder.snapshot());
+        EXPECT_EQ(details.audio_format, c.format);
+        EXPECT_EQ(details.audio_channel_layout, c.speakers);
+        EXPECT_EQ(details.audio_bit_depth, c.bits);
+    }
+}
+
 std::string audio_text(const SnapshotBuilder& builder)
 {
     vexlor::probe::operacje_divx probe;

@@ -4,6 +4,7 @@
 #include "probe/details.hpp"
 #include "probe/operacje_divx.hpp"
 #include "probe/side_texts.hpp"
+#include "probe/tables.hpp"
 #include "tests/support/field_texts.hpp"
 #include "tests/support/sample_avi.hpp"
 #include "tests/support/snapshot_builder.hpp"
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -212,6 +214,68 @@ TEST(Details, NullWhereTheFileDoesNotSay)
     const Details none = read_details(SnapshotBuilder{}.tag(108, "vids").snapshot());
     EXPECT_FALSE(none.video_fourcc || none.frame_rate || none.audio_vbr);
     EXPECT_EQ(none.video_streams + none.audio_streams, 0);
+}
+
+TEST(Details, VideoFormatByCompressionElseHandler)
+{
+    using vexlor::probe::video_format_name;
+    struct Case {
+        std::string compression; // four bytes as stored
+        std::string handler;
+        std::optional<std::string_view> format;
+    };
+    const Case cases[] = {
+        {"XVID", "xvid", "MPEG-4 Visual"},
+        {"dx50", "DX50", "MPEG-4 Visual"},
+        // DivX 3 is Microsoft's MPEG-4 version 3, which MPEG-4 Visual decoders do not take.
+        {"DIV3", "DIV3", "MS-MPEG4 v3"},
+        {"MP42", "", "MS-MPEG4 v2"},
+        {"H264", "H264", "AVC"},
+        {"MJPG", "MJPG", "JPEG"},
+        {"HFYU", "HFYU", "HuffYUV"},
+        {"cvid", "cvid", "Cinepak"},
+        {"WVC1", "WVC1", "VC-1"},
+        {"I420", "", "YUV"},
+        // The compression code wins over the handler, which writers fill less carefully.
+        {"FFV1", "XVID", "FFV1"},
+        // Numbers rather than codes: BI_RGB, BI_RLE8, BI_RLE4, BI_BITFIELDS.
+        {std::string("\0\0\0\0", 4), "DIB ", "RGB"},
+        {std::string("\1\0\0\0", 4), "", "RLE"},
+        {std::string("\2\0\0\0", 4), "", "RLE"},
+        {std::string("\3\0\0\0", 4), "", "RGB"},
+        // An unknown compression code falls back on the handler; neither known: nothing.
+        {"abcd", "DIVX", "MPEG-4 Visual"},
+        {"abcd", "efgh", std::nullopt},
+        {"XVI", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.compression + " / " + c.handler);
+        EXPECT_EQ(video_format_name(c.compression, c.handler), c.format);
+    }
+    // Read from the usual header: its compression code, else its handler.
+    SnapshotBuilder builder = sample_film_header();
+    builder.tag(188, "XVID");
+    EXPECT_EQ(read_details(builder.snapshot()).video_format, "MPEG-4 Visual");
+    builder.tag(188, "zzzz");
+    EXPECT_EQ(read_details(builder.snapshot()).video_format, "MS-MPEG4 v3");
+}
+
+TEST(Details, WritingApplicationFromTheInfoList)
+{
+    SnapshotBuilder builder = sample_film_header();
+    // The INFO list after the header list, its ISFT text padded with zeros as writers pad it.
+    builder.list(k_after_header, "INFO", 40).chunk(k_after_header + 12, "ISFT", 14).tag(
+        k_after_header + 20, "Lavf59.27.100");
+    EXPECT_EQ(read_details(builder.snapshot()).writing_application, "Lavf59.27.100");
+
+    // Bytes that are no text are escaped, as every text of the details is.
+    builder.bytes(k_after_header + 20, {'V', 'D', 0x01, '\\'});
+    EXPECT_EQ(read_details(builder.snapshot()).writing_application, "VD\\x01\\x5c59.27.100");
+
+    // No INFO list, or one without ISFT: nothing.
+    builder.tag(k_after_header + 12, "ICMT");
+    EXPECT_EQ(read_details(builder.snapshot()).writing_application, std::nullopt);
+    EXPECT_EQ(read_details(sample_film_header().snapshot()).writing_application, std::nullopt);
 }
 
 TEST(Details, CountsEveryStreamHeader)
