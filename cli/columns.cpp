@@ -65,6 +65,12 @@ CellValue audio_format_tag(const FileResult& result)
     return tag ? CellValue(std::int64_t{*tag}) : CellValue(Null{});
 }
 
+CellValue gmc(const FileResult& result)
+{
+    const auto& points = result.details.gmc;
+    return points ? CellValue(*points) : CellValue(Null{});
+}
+
 CellValue audio_bit_depth(const FileResult& result)
 {
     const auto& bits = result.details.audio_bit_depth;
@@ -138,6 +144,13 @@ constexpr Column k_report_columns[] = {
      DetailText::past_snapshot},
     {"index", text, accepted, index_kind, "Index", DetailText::past_snapshot},
     {"video_format", text, accepted, detail<&Details::video_format>, "Video format"},
+    {"video_profile", text, accepted, detail<&Details::video_profile>, "Profile"},
+    {"qpel", boolean, accepted, detail<&Details::qpel>, "QPel"},
+    {"gmc", integer, accepted, gmc, "GMC"},
+    {"scan_type", text, accepted, detail<&Details::scan_type>, "Scan type"},
+    {"pixel_aspect_ratio", number, accepted, detail<&Details::pixel_aspect_ratio>, "Pixel aspect"},
+    {"display_aspect_ratio", number, accepted, detail<&Details::display_aspect_ratio>,
+     "Display aspect"},
     {"audio_format", text, accepted, detail<&Details::audio_format>, "Audio format"},
     {"audio_channel_layout", text, accepted, detail<&Details::audio_channel_layout>, "Speakers"},
     {"audio_bit_depth", integer, accepted, audio_bit_depth, "Bit depth"},

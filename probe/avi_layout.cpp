@@ -44,6 +44,8 @@ void read_stream_list(const HeaderBuffer& buf, const Chunk& strl, int number, Av
             stream.header = child.data;
         } else if (child.id == "strf" && !stream.format) {
             stream.format = child.data;
+        } else if (child.id == "vprp" && !stream.properties) {
+            stream.properties = child.data;
         } else if (child.id == "indx" && !indx && is_index_of_indexes(buf, child.data)) {
             indx = child.data;
         }

@@ -14,9 +14,10 @@
 namespace vexlor::probe {
 
 struct StreamLayout {
-    int number = -1;                 // by the order of the stream lists
-    std::optional<ChunkData> header; // strh
-    std::optional<ChunkData> format; // strf
+    int number = -1;                     // by the order of the stream lists
+    std::optional<ChunkData> header;     // strh
+    std::optional<ChunkData> format;     // strf
+    std::optional<ChunkData> properties; // vprp, the video properties OpenDML writers add
 };
 
 // Where the fields that the readers take from the header chunks stand, from the start of each
@@ -36,6 +37,13 @@ inline constexpr std::size_t k_stream_sample_size = 44;
 inline constexpr std::size_t k_bitmap_compression = 16;
 inline constexpr std::size_t k_wave_format_tag = 0;
 inline constexpr std::size_t k_wave_bytes_per_second = 8;
+inline constexpr std::size_t k_bitmap_width = 4;
+inline constexpr std::size_t k_bitmap_height = 8;
+inline constexpr std::size_t k_bitmap_header_size = 40;
+// Video properties (vprp): the frame's aspect ratio (x in the high half, y in the low) and the
+// fields a frame has, 1 for progressive pictures and 2 for interlaced ones.
+inline constexpr std::size_t k_properties_frame_aspect = 20;
+inline constexpr std::size_t k_properties_fields = 32;
 } // namespace header_field
 
 // The most audio chunks the walk gathers: enough to compare the bit rates of a few frames.

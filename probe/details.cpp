@@ -5,9 +5,14 @@
 #include "probe/audio_frames.hpp"
 #include "probe/avi_layout.hpp"
 #include "probe/tables.hpp"
+#include "probe/video_bitstream.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace vexlor::probe {
 
@@ -162,6 +167,104 @@ void read_encoder_label(const HeaderBuffer& buf, const ChunkData& frame, Details
     }
 }
 
+// Formats with no interlaced form: their pictures are progressive whatever the headers say.
+constexpr std::string_view k_progressive_formats[] = {
+    "MS-MPEG4 v1", "MS-MPEG4 v2",    "MS-MPEG4 v3", "WMV1", "WMV2", "H.263", "H.261",
+    "Cinepak",     "Sorenson Spark", "VP3",         "VP5",  "VP6",  "VP7",   "VP8"};
+
+double three_places(double value) { return std::round(value * 1000) / 1000; }
+
+// What the headers inside the video format's extra data and the first frame tell, the extra
+// data first: some writers keep the headers there alone.
+VideoBitstream video_bitstream(const HeaderBuffer& buf, const AviLayout& layout,
+                               std::string_view format)
+{
+    VideoBitstream (*read)(const std::uint8_t*, std::size_t) = format == "MPEG-4 Visual"
+                                                                   ? read_mpeg4_headers
+                                                               : format == "AVC" ? read_h264_headers
+                                                                                 : nullptr;
+    if (read == nullptr) {
+        return {};
+    }
+    VideoBitstream found;
+    const auto merge = [&](const VideoBitstream& more) {
+        found.profile = found.profile ? found.profile : more.profile;
+        found.qpel = found.qpel ? found.qpel : more.qpel;
+        found.gmc = found.gmc ? found.gmc : more.gmc;
+        found.interlaced = found.interlaced ? found.interlaced : more.interlaced;
+        if (!found.width) {
+            found.width = more.width;
+            found.height = more.height;
+            found.pixel_aspect_ratio = more.pixel_aspect_ratio;
+        }
+        found.encoder = found.encoder ? found.encoder : more.encoder;
+    };
+    const auto& strf = layout.video.format;
+    if (strf && strf->size > k_bitmap_header_size) {
+        merge(
+            read(buf.data() + strf->at + k_bitmap_header_size, strf->size - k_bitmap_header_size));
+    }
+    if (layout.first_video_frame) {
+        merge(read(buf.data() + layout.first_video_frame->at, layout.first_video_frame->size));
+    }
+    return found;
+}
+
+void read_video_headers(const HeaderBuffer& buf, const AviLayout& layout, Details& details)
+{
+    if (!layout.video.format) {
+        return;
+    }
+    const std::string_view format = details.video_format.value_or("");
+    const VideoBitstream bitstream = video_bitstream(buf, layout, format);
+    details.video_profile = bitstream.profile;
+    details.qpel = bitstream.qpel;
+    details.gmc = bitstream.gmc;
+    if (!details.encoder && bitstream.encoder) {
+        details.encoder = escaped(*bitstream.encoder);
+    }
+
+    const auto fields = field32(buf, layout.video.properties, k_properties_fields);
+    if (bitstream.interlaced) {
+        details.scan_type = *bitstream.interlaced ? "interlaced" : "progressive";
+    } else if (fields == 1U || fields == 2U) {
+        details.scan_type = *fields == 2 ? "interlaced" : "progressive";
+    } else if (std::find(std::begin(k_progressive_formats), std::end(k_progressive_formats),
+                         format) != std::end(k_progressive_formats)) {
+        details.scan_type = "progressive";
+    }
+
+    // The picture's size: the bitstream's, else the format's (its height negative for a
+    // picture stored top down).
+    double width = bitstream.width.value_or(0);
+    double height = bitstream.height.value_or(0);
+    if (width == 0 || height == 0) {
+        const auto stored_width = field32(buf, layout.video.format, k_bitmap_width);
+        const auto stored_height = field32(buf, layout.video.format, k_bitmap_height);
+        if (!stored_width || !stored_height) {
+            return;
+        }
+        width = std::abs(static_cast<double>(static_cast<std::int32_t>(*stored_width)));
+        height = std::abs(static_cast<double>(static_cast<std::int32_t>(*stored_height)));
+    }
+    if (width == 0 || height == 0) {
+        return;
+    }
+    double pixel_aspect = 1.0; // square where nothing says otherwise
+    if (bitstream.pixel_aspect_ratio) {
+        pixel_aspect = *bitstream.pixel_aspect_ratio;
+    } else if (const auto frame_aspect =
+                   field32(buf, layout.video.properties, k_properties_frame_aspect)) {
+        const std::uint32_t x = *frame_aspect >> 16;
+        const std::uint32_t y = *frame_aspect & 0xFFFF;
+        if (x != 0 && y != 0) {
+            pixel_aspect = (static_cast<double>(x) / y) / (width / height);
+        }
+    }
+    details.pixel_aspect_ratio = three_places(pixel_aspect);
+    details.display_aspect_ratio = three_places(pixel_aspect * width / height);
+}
+
 } // namespace
 
 std::string_view index_name(IndexKind index)
@@ -224,6 +327,7 @@ Details read_details(const HeaderBuffer& buf)
             details.video_format = std::string(*name);
         }
     }
+    read_video_headers(buf, layout, details);
     if (const auto name = audio_format(buf, layout)) {
         details.audio_format = std::string(*name);
     }

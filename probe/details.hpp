@@ -50,6 +50,14 @@ struct Details {
     std::optional<IndexKind> index;
     // The formats in the words the peers use: "MPEG-4 Visual", "MP3".
     std::optional<std::string> video_format;
+    // From the first video frame's headers: the profile and level ("Advanced Simple@L5"), the
+    // MPEG-4 tools, progressive or interlaced pictures, and the aspect ratios (three places).
+    std::optional<std::string> video_profile;
+    std::optional<bool> qpel;
+    std::optional<std::int64_t> gmc;
+    std::optional<std::string> scan_type;
+    std::optional<double> pixel_aspect_ratio;
+    std::optional<double> display_aspect_ratio;
     std::optional<std::string> audio_format;
     // The audio's speakers ("L R C LFE Ls Rs") and, for PCM, its bits per sample.
     std::optional<std::string> audio_channel_layout;

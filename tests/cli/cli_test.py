@@ -28,7 +28,8 @@ ACCEPTED_KEYS = [
     "video_megabytes", "audio_megabytes", "average_rate", "duration_seconds", "frame_rate",
     "video_fourcc", "video_compression", "audio_format_tag", "audio_vbr", "video_streams",
     "audio_streams", "opendml", "encoder", "packed_bitstream", "subtitle_files", "truncated",
-    "index", "video_format", "audio_format", "audio_channel_layout", "audio_bit_depth",
+    "index", "video_format", "video_profile", "qpel", "gmc", "scan_type", "pixel_aspect_ratio",
+    "display_aspect_ratio", "audio_format", "audio_channel_layout", "audio_bit_depth",
     "writing_application",
 ]
 
@@ -283,7 +284,9 @@ class Details(unittest.TestCase):
             "video_compression": None, "audio_format_tag": None, "audio_vbr": None,
             "video_streams": 0, "audio_streams": 0, "opendml": False, "encoder": None,
             "packed_bitstream": None, "subtitle_files": [], "truncated": False, "index": "none",
-            "video_format": None, "audio_format": None, "audio_channel_layout": None,
+            "video_format": None, "video_profile": None, "qpel": None, "gmc": None,
+            "scan_type": None, "pixel_aspect_ratio": None, "display_aspect_ratio": None,
+            "audio_format": None, "audio_channel_layout": None,
             "audio_bit_depth": None, "writing_application": None})
         _, out, _ = run("--csv", text)
         row = dict(zip(*csv.reader(io.StringIO(out.decode(), newline=""))))

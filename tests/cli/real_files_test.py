@@ -26,7 +26,9 @@ OPENDML = "opendml.avi"
 DETAILS = ["duration_seconds", "frame_rate", "video_fourcc", "video_compression",
            "audio_format_tag", "audio_vbr", "video_streams", "audio_streams", "opendml",
            "encoder", "packed_bitstream", "subtitle_files", "truncated", "index", "video_format",
-           "audio_format", "audio_channel_layout", "audio_bit_depth", "writing_application"]
+           "video_profile", "qpel", "gmc", "scan_type", "pixel_aspect_ratio",
+           "display_aspect_ratio", "audio_format", "audio_channel_layout", "audio_bit_depth",
+           "writing_application"]
 
 # ffprobe's codec names in the words of the details (MediaInfo's, but for MS-MPEG4, which it
 # calls MPEG-4 Visual too).
@@ -50,6 +52,7 @@ KNOWN_DIFFERENCES = {
     # past the first 12489 bytes; ffprobe decodes that frame and finds XviD's label.
     ("xvid_cbr_mp3.avi", "encoder"): None,
     ("xvid_cbr_mp3.avi", "packed_bitstream"): None,
+    ("xvid_cbr_mp3.avi", "video_profile"): None,
     # The header counts 76 frames, 3.04 seconds; the file holds 43 of them, which ffprobe
     # counts.
     ("cut_short.avi", "duration_seconds"): 3.04,
@@ -170,6 +173,29 @@ class Probe:
             if video.get("codec_name") == "rawvideo":
                 return "YUV" if video["pix_fmt"].startswith("yuv") else "RGB"
             return VIDEO_FORMATS.get(video.get("codec_name"))
+        if key == "video_profile":
+            profile = video.get("profile")
+            if profile is None or video.get("level", -99) == -99:
+                return None
+            name = profile.removesuffix(" Profile")
+            level = video["level"]
+            if video["codec_name"] == "h264":
+                return f"{name}@L{level // 10}" + (f".{level % 10}" if level % 10 else "")
+            return f"{name}@L{level}"
+        if key in ("qpel", "gmc"):
+            # ffprobe does not tell these; MediaInfo does, and was compared by hand.
+            return "no verdict"
+        if key == "scan_type":
+            order = video.get("field_order", "unknown")
+            if order == "unknown":
+                return "no verdict"
+            return "progressive" if order == "progressive" else "interlaced"
+        if key in ("pixel_aspect_ratio", "display_aspect_ratio"):
+            ratio = video.get("sample_aspect_ratio" if key[0] == "p" else "display_aspect_ratio")
+            if ratio in (None, "0:1", "N/A"):
+                return "no verdict"
+            width, height = map(int, ratio.split(":"))
+            return round(width / height, 3)
         if key == "audio_format":
             name = audio.get("codec_name", "")
             return "PCM" if name.startswith("pcm_") else AUDIO_FORMATS.get(name)
@@ -210,7 +236,11 @@ def compare(name, line, probe):
     builds = probe.decoder_builds()
     for key in DETAILS:
         ours = line[key]
-        if key == "encoder":
+        if key == "encoder" and probe.video and probe.video["codec_name"] == "h264":
+            # ffprobe keeps x264's SEI label to itself: its form is checked instead.
+            label = re.fullmatch(r"x264 - core \d+ r\d+ [0-9a-f]+", ours or "") is not None
+            rows.append((key, ours, "(x264 label)", label))
+        elif key == "encoder":
             theirs = builds[0] if builds else None
             rows.append((key, ours, theirs, encoder_build(ours) == theirs))
         elif key == "packed_bitstream":

@@ -117,6 +117,22 @@ def make(folder):
     attempt("ffv1_mp2.avi", "ffmpeg: FFV1 and MP2 stereo",
             ["ffmpeg"], lambda: ffmpeg(folder, "ffv1_mp2.avi", *PICTURE, *SOUND, "-t", "1",
                                        "-c:v", "ffv1", "-c:a", "mp2", "-ac", "2"))
+    attempt("mpeg4_qpel_wide.avi",
+            "ffmpeg: MPEG-4 Advanced Simple with quarter pixels and B-frames, shown at 16:9",
+            ["ffmpeg"], lambda: ffmpeg(folder, "mpeg4_qpel_wide.avi", *PICTURE, "-t", "1",
+                                       "-c:v", "mpeg4", "-vtag", "XVID", "-flags", "+qpel",
+                                       "-bf", "1", "-aspect", "16:9"))
+    attempt("mpeg4_interlaced.avi", "ffmpeg: MPEG-4 coded as interlaced fields",
+            ["ffmpeg"], lambda: ffmpeg(folder, "mpeg4_interlaced.avi", *PICTURE, "-t", "1",
+                                       "-c:v", "mpeg4", "-flags", "+ildct+ilme", "-top", "1"))
+    attempt("x264_high.avi", "ffmpeg with libx264: AVC High@L4.1, its label in an SEI",
+            ["ffmpeg"], lambda: ffmpeg(folder, "x264_high.avi", *PICTURE, "-t", "1",
+                                       "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                                       "-profile:v", "high", "-level", "4.1"))
+    attempt("x264_baseline_wide.avi", "ffmpeg with libx264: Constrained Baseline shown at 16:9",
+            ["ffmpeg"], lambda: ffmpeg(folder, "x264_baseline_wide.avi", *PICTURE, "-t", "1",
+                                       "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                                       "-profile:v", "baseline", "-aspect", "16:9"))
     attempt("raw_pcm.avi", "ffmpeg: raw I420 pictures and 16-bit PCM",
             ["ffmpeg"], lambda: ffmpeg(folder, "raw_pcm.avi", *PICTURE, *SOUND, "-t", "3",
                                        "-c:v", "rawvideo", "-pix_fmt", "yuv420p",

@@ -1,0 +1,33 @@
+// What the first video frame's own headers tell: the MPEG-4 visual object sequence and video
+// object layer, the H.264 sequence parameter set and its encoder's SEI label. Every read stays
+// inside the bytes given.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vexlor::probe {
+
+struct VideoBitstream {
+    std::optional<std::string> profile; // "Advanced Simple@L5", "High@L4.1"
+    std::optional<bool> qpel;           // MPEG-4 only
+    std::optional<std::int64_t> gmc;    // MPEG-4 only: warp points, 0 when off
+    std::optional<bool> interlaced;
+    // The picture's size and its pixels' aspect ratio as the bitstream states them.
+    std::optional<std::uint32_t> width;
+    std::optional<std::uint32_t> height;
+    std::optional<double> pixel_aspect_ratio;
+    // The H.264 encoder's label from its user data SEI ("x264 - core 164 r3095 baee400").
+    std::optional<std::string> encoder;
+};
+
+// The MPEG-4 visual headers in `bytes` (a format's extra data or a frame), up to the first
+// picture.
+VideoBitstream read_mpeg4_headers(const std::uint8_t* bytes, std::size_t size);
+
+// The H.264 headers in `bytes`, an Annex B byte stream (start codes before each NAL unit).
+VideoBitstream read_h264_headers(const std::uint8_t* bytes, std::size_t size);
+
+} // namespace vexlor::probe
