@@ -125,6 +125,9 @@ def make(folder):
     attempt("mpeg4_interlaced.avi", "ffmpeg: MPEG-4 coded as interlaced fields",
             ["ffmpeg"], lambda: ffmpeg(folder, "mpeg4_interlaced.avi", *PICTURE, "-t", "1",
                                        "-c:v", "mpeg4", "-flags", "+ildct+ilme", "-top", "1"))
+    attempt("libxvid_aac.avi", "ffmpeg with libxvid: XviD's own MPEG-4 and AAC",
+            ["ffmpeg"], lambda: ffmpeg(folder, "libxvid_aac.avi", *PICTURE, *SOUND, "-t", "1",
+                                       "-c:v", "libxvid", "-c:a", "aac"))
     attempt("x264_high.avi", "ffmpeg with libx264: AVC High@L4.1, its label in an SEI",
             ["ffmpeg"], lambda: ffmpeg(folder, "x264_high.avi", *PICTURE, "-t", "1",
                                        "-c:v", "libx264", "-pix_fmt", "yuv420p",
