@@ -27,7 +27,7 @@ public:
             m_overrun = true;
             return 0;
         }
-        const std::uint32_t value = (m_data[m_at / 8] >> (7 - m_at % 8)) & 1U;
+        const std::uint32_t value = (std::uint32_t{m_data[m_at / 8]} >> (7 - m_at % 8)) & 1U;
         ++m_at;
         return value;
     }

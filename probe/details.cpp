@@ -215,7 +215,8 @@ void read_video_headers(const HeaderBuffer& buf, const AviLayout& layout, Detail
     if (!layout.video.format) {
         return;
     }
-    const std::string_view format = details.video_format.value_or("");
+    // A copy: value_or gives a temporary, which a view would outlive.
+    const std::string format = details.video_format.value_or(std::string());
     const VideoBitstream bitstream = video_bitstream(buf, layout, format);
     details.video_profile = bitstream.profile;
     details.qpel = bitstream.qpel;
