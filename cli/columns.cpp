@@ -150,7 +150,7 @@ constexpr Column k_report_columns[] = {
     {"scan_type", text, accepted, detail<&Details::scan_type>, "Scan type"},
     {"pixel_aspect_ratio", number, accepted, detail<&Details::pixel_aspect_ratio>, "Pixel aspect"},
     {"display_aspect_ratio", number, accepted, detail<&Details::display_aspect_ratio>,
-     "Display aspect"},
+     "Frame aspect"},
     {"audio_format", text, accepted, detail<&Details::audio_format>, "Audio format"},
     {"audio_channel_layout", text, accepted, detail<&Details::audio_channel_layout>, "Speakers"},
     {"audio_bit_depth", integer, accepted, audio_bit_depth, "Bit depth"},
