@@ -133,6 +133,8 @@ TEST(Mpeg4Headers, ProfileToolsAndAspect)
          "Advanced Simple@L3", true, 0, false, 1.0},
         {"GMC with one warp point", 0xF5, {.sprite = 2, .warp_points = 1}, "Advanced Simple@L5", false,
          1, false, 1.0},
+        {"GMC with two warp points", 0xF5, {.sprite = 2, .warp_points = 2}, "Advanced Simple@L5", false,
+         2, false, 1.0},
         {"GMC with three warp points and qpel", 0xF5, {.sprite = 2, .warp_points = 3, .qpel = true},
          "Advanced Simple@L5", true, 3, false, 1.0},
         {"interlaced", 0xF4, {.interlaced = true}, "Advanced Simple@L4", false, 0, true, 1.0},
