@@ -223,9 +223,11 @@ std::vector<std::uint8_t> sps_unit(const Sps& sps)
             w.bits(sps.sar_width, 16).bits(sps.sar_height, 16);
         }
     }
+    const std::vector<std::uint8_t> payload = w.bytes();
     std::vector<std::uint8_t> out{0, 0, 0, 1, 0x67};
+    out.reserve(out.size() + payload.size() * 3 / 2);
     int zeros = 0;
-    for (const std::uint8_t byte : w.bytes()) {
+    for (const std::uint8_t byte : payload) {
         if (zeros >= 2 && byte <= 3) {
             out.push_back(3);
             zeros = 0;
