@@ -83,6 +83,14 @@ std::string_view base_name_of(std::string_view file_name)
 void analyse_snapshot(operacje_divx& probe, std::int64_t file_size, platform::PathParts path,
                       SubtitleVerdict subtitles, FieldSink& fields, Report& report)
 {
+    analyse_snapshot(probe, walk_avi(probe.header_buffer, WalkDepth::headers), file_size, path,
+                     subtitles, fields, report);
+}
+
+void analyse_snapshot(operacje_divx& probe, const AviLayout& layout, std::int64_t file_size,
+                      platform::PathParts path, SubtitleVerdict subtitles, FieldSink& fields,
+                      Report& report)
+{
     const std::int64_t megabytes = file_size / k_bytes_per_megabyte;
     std::string size_text;
     append_decimal(size_text, megabytes);
@@ -111,7 +119,7 @@ void analyse_snapshot(operacje_divx& probe, std::int64_t file_size, platform::Pa
     show(Field::time, probe.playing_time_text(), " sec., ");
     show(Field::fps, probe.fps_text(), " frames per sec. | ");
     // Without an audio stream the fixed places of the audio format hold other bytes.
-    const bool audio = probe.has_audio_stream();
+    const bool audio = has_audio_stream(layout);
     if (audio) {
         show(Field::audio_codec, probe.audio_format_text(), ", ");
         show(Field::sampling_rate, probe.audio_sampling_text(), ", ");
@@ -183,9 +191,13 @@ Outcome analyse_read_file(const std::string& path, operacje_divx& probe, ReadSta
         return Outcome::not_avi;
     }
     const SubtitleVerdict verdict = subtitles.verdict(parts.folder, base_name_of(parts.name));
-    analyse_snapshot(probe, start.file_size, parts, verdict, fields, report);
+    // One walk for the fields and the details: into the first frames only when they are asked.
+    const AviLayout layout =
+        walk_avi(probe.header_buffer,
+                 options.details != nullptr ? WalkDepth::first_frame : WalkDepth::headers);
+    analyse_snapshot(probe, layout, start.file_size, parts, verdict, fields, report);
     if (options.details != nullptr) {
-        *options.details = read_details(probe.header_buffer);
+        *options.details = read_details(probe.header_buffer, layout);
         if (options.read_past) {
             const PastSnapshot past = read_past_snapshot(path, probe.header_buffer);
             options.details->truncated = past.truncated;

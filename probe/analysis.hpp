@@ -4,6 +4,7 @@
 
 #include "platform/file_routines.hpp"
 #include "platform/path_split.hpp"
+#include "probe/avi_layout.hpp"
 #include "probe/details.hpp"
 #include "probe/operacje_divx.hpp"
 #include "probe/side_texts.hpp"
@@ -75,6 +76,12 @@ inline constexpr std::int64_t k_minimum_size = 4096;
 // verdict for that folder. A file without an audio stream gets "no audio" and no audio figures.
 void analyse_snapshot(operacje_divx& probe, std::int64_t file_size, platform::PathParts path,
                       SubtitleVerdict subtitles, FieldSink& fields, Report& report);
+
+// The same with the snapshot's chunks already walked into `layout`, so that a caller that also
+// reads the details walks them once.
+void analyse_snapshot(operacje_divx& probe, const AviLayout& layout, std::int64_t file_size,
+                      platform::PathParts path, SubtitleVerdict subtitles, FieldSink& fields,
+                      Report& report);
 
 // The refusal that a failure to open stands for.
 Outcome outcome_of(platform::OpenError error);

@@ -40,17 +40,14 @@ constexpr bool tags_unique()
 }
 static_assert(tags_unique(), "a tag is doubled");
 
-constexpr std::uint16_t k_mpeg = 0x0050;
-constexpr std::uint16_t k_mpeg_layer3 = 0x0055;
-
 } // namespace
 
 std::optional<std::string_view> audio_format_short_name(std::uint16_t tag, int mpeg_layer)
 {
-    if (tag == k_mpeg_layer3) {
+    if (tag == k_format_mpeg_layer3) {
         return "MP3";
     }
-    if (tag == k_mpeg) {
+    if (tag == k_format_mpeg) {
         // The tag covers Layers I and II: without a layer to go by, only the family is known.
         return mpeg_layer == 1   ? "MP1"
                : mpeg_layer == 2 ? "MP2"

@@ -12,21 +12,6 @@ namespace {
 
 using namespace header_field;
 
-// WAVEFORMATEXTENSIBLE: the sub-format GUID, whose first two bytes are a format tag and whose
-// other fourteen are the same for every standard WAVE sub-format.
-constexpr std::size_t k_extensible_sub_format = 24;
-// WAVEFORMATEX's channel count and bits per sample; WAVEFORMATEXTENSIBLE's valid bits and
-// channel mask; MPEG1WAVEFORMAT's layer, a bit each for Layers I, II and III.
-constexpr std::size_t k_wave_channels = 2;
-constexpr std::size_t k_wave_bits_per_sample = 14;
-constexpr std::size_t k_extensible_valid_bits = 18;
-constexpr std::size_t k_extensible_channel_mask = 20;
-constexpr std::size_t k_mpeg_head_layer = 18;
-constexpr std::uint16_t k_format_pcm = 0x0001;
-constexpr std::uint16_t k_format_float = 0x0003;
-constexpr std::uint16_t k_format_ac3 = 0x2000;
-constexpr std::uint16_t k_format_ac3_spdif = 0x0092;
-
 // The speakers of WAVEFORMATEXTENSIBLE's channel mask, bit by bit, as MediaInfo names them.
 constexpr std::string_view k_mask_speakers[] = {"L",   "R",   "C",   "LFE", "Lb",  "Rb",
                                                 "Lc",  "Rc",  "Cb",  "Ls",  "Rs",  "Tc",
@@ -41,6 +26,8 @@ constexpr Ac3Mode k_ac3_modes[] = {
     {"L R", ""},   {"C", ""},       {"L R", ""},      {"L R C", ""},
     {"L R", "Cs"}, {"L R C", "Cs"}, {"L R", "Ls Rs"}, {"L R C", "Ls Rs"},
 };
+
+// The fourteen bytes after the format tag that every standard WAVE sub-format's GUID shares.
 constexpr std::uint8_t k_wave_guid_tail[] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                              0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 

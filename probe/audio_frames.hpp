@@ -14,11 +14,6 @@
 
 namespace vexlor::probe {
 
-// WAVE format tags the audio readers treat alike.
-inline constexpr std::uint16_t k_format_mpeg = 0x0050; // Layer I or II
-inline constexpr std::uint16_t k_format_mpeg_layer3 = 0x0055;
-inline constexpr std::uint16_t k_format_extensible = 0xFFFE;
-
 // One MPEG audio frame header (MPEG-1, MPEG-2 and MPEG-2.5, Layers I to III), from its four
 // bytes. Only headers that a decoder would take are read: the sync word, a version, a layer, a
 // bit rate that is neither free nor invalid, and a sampling rate.

@@ -56,14 +56,6 @@ const std::string& operacje_divx::audio_format_text()
     return result_text;
 }
 
-bool operacje_divx::has_audio_stream() const
-{
-    // Where the header was not seen whole, the stream is taken to be there, as the fixed-place
-    // reading has always taken it.
-    const AviLayout layout = walk_avi(header_buffer, WalkDepth::headers);
-    return layout.audio_streams > 0 || !layout.all_streams_seen;
-}
-
 std::int32_t operacje_divx::audio_kbit() const
 {
     const std::int32_t bytes_per_second =

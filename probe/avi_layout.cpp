@@ -150,6 +150,11 @@ bool find_first_frames(const HeaderBuffer& buf, const Chunk& list, bool in_movi,
 
 } // namespace
 
+bool has_audio_stream(const AviLayout& layout)
+{
+    return layout.audio_streams > 0 || !layout.all_streams_seen;
+}
+
 bool is_riff_avi(const HeaderBuffer& buf)
 {
     return std::memcmp(buf.data(), "RIFF", 4) == 0 && std::memcmp(buf.data() + 8, "AVI ", 4) == 0;

@@ -36,7 +36,15 @@ inline constexpr std::size_t k_stream_sample_size = 44;
 // A video format (BITMAPINFOHEADER) and an audio format (WAVEFORMATEX).
 inline constexpr std::size_t k_bitmap_compression = 16;
 inline constexpr std::size_t k_wave_format_tag = 0;
+inline constexpr std::size_t k_wave_channels = 2;
 inline constexpr std::size_t k_wave_bytes_per_second = 8;
+inline constexpr std::size_t k_wave_bits_per_sample = 14;
+// WAVEFORMATEXTENSIBLE's valid bits, channel mask and sub-format GUID (whose first two bytes
+// are a format tag); MPEG1WAVEFORMAT's layer, a bit each for Layers I, II and III.
+inline constexpr std::size_t k_extensible_valid_bits = 18;
+inline constexpr std::size_t k_extensible_channel_mask = 20;
+inline constexpr std::size_t k_extensible_sub_format = 24;
+inline constexpr std::size_t k_mpeg_head_layer = 18;
 inline constexpr std::size_t k_bitmap_width = 4;
 inline constexpr std::size_t k_bitmap_height = 8;
 inline constexpr std::size_t k_bitmap_header_size = 40;
@@ -82,6 +90,10 @@ enum class WalkDepth {
 };
 
 AviLayout walk_avi(const HeaderBuffer& snapshot, WalkDepth depth);
+
+// Whether the file may have an audio stream: one was seen, or the header was not seen whole,
+// where the stream is taken to be there, as the fixed-place reading has always taken it.
+bool has_audio_stream(const AviLayout& layout);
 
 // Whether the snapshot starts as an AVI file does: "RIFF", a size, and the form type "AVI ".
 // A file whose first RIFF form is anything else (a WAVE file, an AVIX part) is no AVI file.

@@ -285,7 +285,11 @@ bool is_opendml(const HeaderBuffer& snapshot) { return has_opendml_list(snapshot
 
 Details read_details(const HeaderBuffer& buf)
 {
-    const AviLayout layout = walk_avi(buf, WalkDepth::first_frame);
+    return read_details(buf, walk_avi(buf, WalkDepth::first_frame));
+}
+
+Details read_details(const HeaderBuffer& buf, const AviLayout& layout)
+{
     Details details;
     details.video_streams = layout.video_streams;
     details.audio_streams = layout.audio_streams;

@@ -5,6 +5,7 @@
 // it holds needs a few reads past the snapshot (past_snapshot.hpp), made only on request.
 #pragma once
 
+#include "probe/avi_layout.hpp"
 #include "probe/snapshot.hpp"
 
 #include <cstdint>
@@ -68,6 +69,9 @@ struct Details {
 
 // The details the snapshot holds; `truncated` and `index` stay empty.
 Details read_details(const HeaderBuffer& snapshot);
+
+// The same from the snapshot's chunks, walked to its first frames.
+Details read_details(const HeaderBuffer& snapshot, const AviLayout& layout);
 
 // Whether the snapshot holds a LIST of type odml with a dmlh chunk inside, as an OpenDML file
 // has: then the main header counts only the frames of the first RIFF part.

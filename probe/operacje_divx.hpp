@@ -39,8 +39,7 @@ public:
     const std::string& identify_video_codec();
 
     // Audio stream. The texts read the first "strf" chunk at or after offset 256, so they are
-    // asked only of a file that has an audio stream.
-    bool has_audio_stream() const;
+    // asked only of a file that has an audio stream (has_audio_stream in avi_layout.hpp).
     const std::string& audio_format_text();
     std::int32_t audio_kbit() const;
     const std::string& audio_sampling_text();

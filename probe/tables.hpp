@@ -9,6 +9,15 @@
 
 namespace vexlor::probe {
 
+// WAVE format tags that the audio readers treat apart.
+inline constexpr std::uint16_t k_format_pcm = 0x0001;
+inline constexpr std::uint16_t k_format_float = 0x0003;
+inline constexpr std::uint16_t k_format_mpeg = 0x0050; // Layer I or II
+inline constexpr std::uint16_t k_format_mpeg_layer3 = 0x0055;
+inline constexpr std::uint16_t k_format_ac3_spdif = 0x0092;
+inline constexpr std::uint16_t k_format_ac3 = 0x2000;
+inline constexpr std::uint16_t k_format_extensible = 0xFFFE;
+
 // `handler` is the handler code as read, up to four bytes; only A to Z are folded before the
 // comparison, so bytes above 0x7F must match exactly.
 std::string_view video_codec_name(std::string_view handler);
