@@ -26,4 +26,8 @@ bool is_terminal(Stream stream);
 // correctly whatever its code page; anywhere else the bytes go out as they are.
 void write_text(Stream stream, std::string_view text);
 
+// Sends what standard output still holds on its way; false when any of its writes failed (a
+// full disk, a closed pipe, a console that refused), so that a lost report is never a success.
+bool finish_output();
+
 } // namespace vexlor::cli

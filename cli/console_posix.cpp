@@ -22,4 +22,6 @@ void write_text(Stream stream, std::string_view text)
     std::fwrite(text.data(), 1, text.size(), stream == Stream::out ? stdout : stderr);
 }
 
+bool finish_output() { return std::fflush(stdout) == 0 && std::ferror(stdout) == 0; }
+
 } // namespace vexlor::cli

@@ -33,6 +33,9 @@ bool g_err_is_console = false;
 // Whether standard error's console was made to take control sequences.
 bool g_error_console_takes_sequences = false;
 
+// A console write that failed; a byte stream keeps its own error flag.
+bool g_console_write_failed = false;
+
 // Large texts are written in parts a console takes in one call, never splitting a pair.
 constexpr std::size_t k_console_chunk = 8192;
 
@@ -85,10 +88,18 @@ void write_text(Stream stream, std::string_view text)
         if (!::WriteConsoleW(handle_of(stream), wide.data() + done, static_cast<DWORD>(part),
                              &written, nullptr) ||
             written == 0) {
+            if (stream == Stream::out) {
+                g_console_write_failed = true;
+            }
             return;
         }
         done += written;
     }
+}
+
+bool finish_output()
+{
+    return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 && !g_console_write_failed;
 }
 
 } // namespace vexlor::cli

@@ -28,6 +28,7 @@ using vexlor::cli::OutputFormat;
 constexpr int k_exit_all_accepted = 0;
 constexpr int k_exit_some_refused = 1;
 constexpr int k_exit_usage = 2;
+constexpr int k_exit_output_failed = 3;
 
 constexpr unsigned k_max_jobs = 1024;
 constexpr std::size_t k_output_buffer_size = 64 * 1024;
@@ -55,7 +56,7 @@ constexpr std::string_view k_usage =
     "  --version   show the version\n"
     "\n"
     "Exit status: 0 when every file was reported, 1 when any file or folder was refused, 2 on a\n"
-    "usage error.\n";
+    "usage error, 3 when the report could not be written in full.\n";
 
 static_assert(vexlor::cli::k_default_reads_in_flight == 64,
               "the usage text and the manual page name the files read at once");
@@ -289,5 +290,10 @@ int main(int argc, char** argv)
         runner.submit(std::move(item));
     }
     runner.finish();
-    return printer.finish();
+    const int status = printer.finish();
+    if (!vexlor::cli::finish_output()) {
+        write_err("vexlor-cli: the report could not be written in full\n");
+        return k_exit_output_failed;
+    }
+    return status;
 }

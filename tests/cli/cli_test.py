@@ -225,6 +225,16 @@ class Refusals(unittest.TestCase):
                 if expected_code == 2:
                     self.assertIn(b"vexlor-cli:", err)
 
+    def test_a_report_that_cannot_be_written_is_not_a_success(self):
+        # /dev/full takes the open and refuses every write, as a full disk does.
+        for option in ([], ["--json"], ["--csv"], ["--summary"]):
+            with self.subTest(option), open("/dev/full", "wb") as full:
+                result = subprocess.run([CLI, *option, self.good], stdout=full,
+                                        stderr=subprocess.PIPE, timeout=60)
+                self.assertEqual(result.returncode, 3)
+                self.assertEqual(result.stderr,
+                                 b"vexlor-cli: the report could not be written in full\n")
+
     def test_hostile_names_and_bytes_stay_valid_json(self):
         name = b"new\nline \"quoted\" \x1b[31m \xff\xfe.avi"
         path = os.path.join(self.dir.name.encode(), name)

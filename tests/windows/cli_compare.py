@@ -180,7 +180,9 @@ class BothBuilds(unittest.TestCase):
                         else:
                             expected_out = expected_out.replace(path.encode(), native.encode())
                         expected_err = expected_err.replace(path.encode(), native.encode())
-                    self.assertEqual(windows[1].decode(), expected_out.decode())
+                    # Standard error in the message: an empty output says nothing of its cause.
+                    self.assertEqual(windows[1].decode(), expected_out.decode(),
+                                     f"standard error: {windows[2].decode()!r}")
                     self.assertEqual(windows[2].decode(), expected_err.decode())
         return paths
 
