@@ -157,8 +157,9 @@ inline constexpr std::array<Label, 3> k_greeting_labels{{
     {"idea. Enjoy your films!", {8, 424, 144, 13}},
 }};
 
-// The open-file dialog's one filter.
-inline constexpr std::string_view k_open_filter_name = "DivX file";
+// The open-file dialog's one filter: the text both builds' dialogs show, and the patterns in
+// the system's own form.
+inline constexpr std::string_view k_open_filter_name = "DivX file (*.avi *.divx)";
 inline constexpr std::string_view k_open_filter_patterns = "*.avi;*.divx";
 
 // ---- Info --------------------------------------------------------------------------------
@@ -237,22 +238,29 @@ inline constexpr std::array<std::string_view, 25> k_history_lines{
 inline constexpr std::string_view k_more_caption = "More info";
 inline constexpr Rect k_more_window{204, 326, 169, 173};
 
-// Shown in the system's grey text colour.
+// Shown in the system's grey text colour, darkened where it is too faint to read.
 inline constexpr std::array<Label, 2> k_more_remarks{{
     {"Some results are probably", {16, 0, 121, 13}},
     {"not precise.", {16, 16, 55, 13}},
 }};
 
-// The four figures in focus order: video length, audio length, converter, KB/s.
+// The widest length a real film's stream gives, near a hundred gigabytes: the window's font is
+// chosen so that it shows whole.
+inline constexpr std::string_view k_more_widest_length = "99999.9 megabytes";
+
+// The four figures in focus order: video length, audio length, converter, KB/s. `widest` is the
+// widest value the field must show whole, where a field has one: a converter text may be of
+// any length and scrolls.
 struct MoreRow {
     Label label;
     Rect field_place;
+    std::string_view widest;
 };
 inline constexpr std::array<MoreRow, 4> k_more_rows{{
-    {{"Video length", {8, 40, 59, 13}}, {72, 40, 81, 21}},
-    {{"Audio legth", {8, 64, 53, 13}}, {64, 64, 89, 21}},
-    {{"Converter", {8, 88, 46, 13}}, {56, 88, 97, 21}},
-    {{"KB/s", {8, 114, 24, 13}}, {40, 112, 113, 21}},
+    {{"Video length", {8, 40, 59, 13}}, {72, 40, 81, 21}, k_more_widest_length},
+    {{"Audio legth", {8, 64, 53, 13}}, {64, 64, 89, 21}, k_more_widest_length},
+    {{"Converter", {8, 88, 46, 13}}, {56, 88, 97, 21}, {}},
+    {{"KB/s", {8, 114, 24, 13}}, {40, 112, 113, 21}, {}},
 }};
 
 } // namespace vexlor::app::layout

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QRect>
 
+#include <array>
+#include <string_view>
 #include <utility>
 
 namespace vexlor::ui {
@@ -20,10 +22,10 @@ TForm4::TForm4()
     namespace layout = app::layout;
     Label4 = make_label(this, layout::k_more_remarks[0].caption.data(),
                         to_qrect(layout::k_more_remarks[0].place));
-    set_text_colour(*Label4, colours::gray_text());
+    set_text_colour(*Label4, colours::note_text());
     Label6 = make_label(this, layout::k_more_remarks[1].caption.data(),
                         to_qrect(layout::k_more_remarks[1].place));
-    set_text_colour(*Label6, colours::gray_text());
+    set_text_colour(*Label6, colours::note_text());
 
     QLabel* TForm4::*const labels[] = {&TForm4::Label2, &TForm4::Label3, &TForm4::Label1,
                                        &TForm4::Label5};
@@ -47,11 +49,19 @@ TForm4::TForm4()
     setTabOrder(Edit3, Edit4);
     set_first_control(Edit1);
 
-    // A figure of one place before the point and a sign, as a short film's can be, shows
-    // whole in the narrower field; longer ones show their start.
-    fit_window_font(*this, [this](const QFont& font) {
-        const int width = QFontMetrics(font).horizontalAdvance(QStringLiteral("-0.0 megabytes"));
-        return width <= Edit1->text_room() && width <= Edit2->text_room();
+    // The lengths of a film of any realistic size show whole; a converter text scrolls.
+    const std::array<EditField*, 4> row_fields{Edit1, Edit2, Edit3, Edit4};
+    fit_window_font(*this, [row_fields](const QFont& font) {
+        const QFontMetrics metrics(font);
+        for (std::size_t i = 0; i < row_fields.size(); ++i) {
+            const std::string_view widest = app::layout::k_more_rows[i].widest;
+            if (metrics.horizontalAdvance(QString::fromUtf8(
+                    widest.data(), static_cast<qsizetype>(widest.size()))) >
+                row_fields[i]->text_room()) {
+                return false;
+            }
+        }
+        return true;
     });
 }
 

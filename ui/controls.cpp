@@ -1,5 +1,6 @@
 #include "ui/controls.hpp"
 
+#include "app/colours.hpp"
 #include "app/escape_rule.hpp"
 #include "platform/qt/key_state.hpp"
 #include "ui/application.hpp"
@@ -226,9 +227,10 @@ namespace colours {
 
 QColor button_face() { return QApplication::palette().color(QPalette::Active, QPalette::Window); }
 
-QColor gray_text()
+QColor note_text()
 {
-    return QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
+    const QColor grey = QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
+    return QColor::fromRgb(app::readable_on(grey.rgb() & 0xFFFFFF, button_face().rgb() & 0xFFFFFF));
 }
 
 } // namespace colours
@@ -266,7 +268,13 @@ void set_text_colour(QWidget& widget, const QColor& colour)
     widget.setPalette(palette);
 }
 
-ModalForm::ModalForm(const QString& caption, const QRect& outer) : QDialog(nullptr, Qt::Tool)
+// A caption with a close box and nothing else: a window manager that is not told so offers to
+// maximize a window whose controls stand at fixed places.
+constexpr Qt::WindowFlags k_modal_form_flags =
+    Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
+ModalForm::ModalForm(const QString& caption, const QRect& outer)
+    : QDialog(nullptr, k_modal_form_flags)
 {
     setWindowTitle(caption);
     setFont(window_font());

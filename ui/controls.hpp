@@ -108,8 +108,9 @@ void fit_window_font(QWidget& form, const std::function<bool(const QFont&)>& als
 namespace colours {
 inline constexpr QRgb silver = app::layout::k_silver;
 QColor button_face();
-// The grey of disabled text.
-QColor gray_text();
+// The grey of disabled text, darkened (or lightened) where it is too faint to read on the
+// button face, as a light palette's disabled grey is.
+QColor note_text();
 } // namespace colours
 
 // A read-only text control on the button-face background, as the secondary windows show texts.

@@ -46,9 +46,9 @@ private:
 // given when none of them, or more than one, reads the same.
 std::string file_system_path(const QString& path);
 
-// The dialog as the default chooser shows it, not yet shown: one filter entry, "DivX file",
-// and `initial` preselected with its folder open. It is Qt's own dialog on every desktop and
-// keeps no settings, so that running it writes nothing.
+// The dialog as the default chooser shows it, not yet shown: one filter entry,
+// "DivX file (*.avi *.divx)", and `initial` preselected with its folder open. It is Qt's own
+// dialog on every desktop and keeps no settings, so that running it writes nothing.
 std::unique_ptr<QFileDialog> make_open_file_dialog(QWidget* owner, const std::string& initial);
 
 } // namespace vexlor::platform

@@ -1,8 +1,10 @@
 // What a person reads in the windows, checked on the pixels drawn: every field's text whole with
 // its descenders and underscores where the next field does not cover it, every label clear of
-// the control beside it, every line of the about text, a short figure whole. Run once with the
-// fonts installed here, which must give the Arial-metric font the package depends on, and once
-// on a desktop whose only fonts are DejaVu, where a wider face stands in for it.
+// the control beside it, every line of the about text, the More info figures whole up to the
+// widest a film gives, and the notes in a grey that reads. Run once with the fonts installed
+// here, which must give the Arial-metric font the package depends on, and once on a desktop
+// whose only fonts are DejaVu, where a wider face stands in for it.
+#include "app/colours.hpp"
 #include "forms_fixture.hpp"
 
 #include <QFontInfo>
@@ -164,8 +166,9 @@ private slots:
                          "an Arial-metric font is installed on the desktop that should have none");
                 QVERIFY(chosen.pixelSize() >= 8 && chosen.pixelSize() <= 11);
             } else {
+                // The design's size, but where More info's widest figure needs a smaller one.
                 QCOMPARE(chosen.family(), QStringLiteral("Liberation Sans"));
-                QCOMPARE(chosen.pixelSize(), 11);
+                QCOMPARE(chosen.pixelSize(), form == 4 ? 8 : 11);
             }
         }
     }
@@ -289,23 +292,31 @@ private slots:
         ui::Form2->close();
     }
 
-    void shortFigureShowsWhole_data()
+    void figuresShowWhole_data()
     {
         QTest::addColumn<int>("field");
-        QTest::newRow("video length") << 1;
-        QTest::newRow("audio length") << 2;
+        QTest::addColumn<float>("megabytes");
+        QTest::addColumn<QString>("text");
+        for (int field = 1; field <= 2; ++field) {
+            const char* name = field == 1 ? "video" : "audio";
+            QTest::addRow("%s, a short film", name) << field << -0.04F << "0.0 megabytes";
+            QTest::addRow("%s, a 700 MB film", name) << field << 610.8F << "610.8 megabytes";
+            QTest::addRow("%s, the widest", name) << field << 99999.9F << "99999.9 megabytes";
+        }
     }
 
-    void shortFigureShowsWhole()
+    void figuresShowWhole()
     {
         QFETCH(int, field);
+        QFETCH(float, megabytes);
+        QFETCH(QString, text);
         FormsFixture forms;
         probe::Report report;
-        report.video_megabytes = -0.04F;
-        report.audio_megabytes = -0.04F;
+        report.video_megabytes = megabytes;
+        report.audio_megabytes = megabytes;
         ui::Form4->show_report(report);
         EditField* const target = form_field(4, field);
-        QCOMPARE(target->text(), QStringLiteral("0.0 megabytes"));
+        QCOMPARE(target->text(), text);
 
         // The text's ink in the field spans as many columns as the text drawn by itself.
         const QImage shown = target->grab().toImage();
@@ -314,7 +325,43 @@ private slots:
         const QImage alone = drawn_alone(target->font(), target->text());
         const std::optional<Span> whole = ink_columns(alone, alone.rect());
         QVERIFY(in_field && whole);
+        if (m_arial_metrics_missing && text.startsWith(QStringLiteral("99999")) &&
+            QFontMetrics(target->font()).horizontalAdvance(text) > target->text_room()) {
+            QEXPECT_FAIL("", "a face wider than Arial's, at the smallest size, is still too wide "
+                             "for the widest figure",
+                         Continue);
+        }
         QCOMPARE(in_field->last - in_field->first, whole->last - whole->first);
+    }
+
+    void notesReadOnTheWindow()
+    {
+        FormsFixture forms;
+        const QImage shown = ui::Form4->grab().toImage();
+        const QColor back = ui::Form4->palette().color(QPalette::Window);
+        const auto darkest_ink = [](const QImage& image, const QRect& area) {
+            QRgb darkest = qRgb(255, 255, 255);
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    if (qGray(image.pixel(x, y)) < qGray(darkest)) {
+                        darkest = image.pixel(x, y);
+                    }
+                }
+            }
+            return darkest & 0xFFFFFF;
+        };
+        for (const QLabel* note : {ui::Form4->Label4, ui::Form4->Label6}) {
+            const QColor pen = note->palette().color(note->foregroundRole());
+            const double contrast = app::contrast_ratio(pen.rgb() & 0xFFFFFF, back.rgb() & 0xFFFFFF);
+            QVERIFY2(contrast >= app::k_readable_contrast,
+                     qPrintable(QStringLiteral("'%1' reads at %2:1")
+                                    .arg(note->text())
+                                    .arg(contrast, 0, 'f', 2)));
+            // And the window draws it in that pen: small text never reaches its pen's full
+            // colour, so the darkest ink is compared with the same text drawn alone.
+            const QImage alone = drawn_alone(note->font(), note->text(), 10, back, pen);
+            QCOMPARE(darkest_ink(shown, note->geometry()), darkest_ink(alone, alone.rect()));
+        }
     }
 
 private:

@@ -1,5 +1,6 @@
 // The window half of the platform: the message box, the Escape key state, the open-file dialog
 // and the kept command line.
+#include "app/layout.hpp"
 #include "app/texts.hpp"
 #include "platform/qt/command_line.hpp"
 #include "platform/qt/key_state.hpp"
@@ -130,7 +131,10 @@ private slots:
         const QString file = QFile::decodeName(QByteArray::fromStdString(path));
         const std::unique_ptr<QFileDialog> dialog = platform::make_open_file_dialog(nullptr, path);
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
-        QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("DivX file (*.avi *.divx)")});
+        // The text the Windows build's dialog shows too.
+        const std::string_view filter = app::layout::k_open_filter_name;
+        QCOMPARE(dialog->nameFilters(),
+                 QStringList{QString::fromUtf8(filter.data(), static_cast<qsizetype>(filter.size()))});
         QCOMPARE(dialog->directory().absolutePath(),
                  QDir(QFile::decodeName(QByteArray::fromStdString(folder.path().string())))
                      .absolutePath());

@@ -1,5 +1,6 @@
 // The Info, History and More info windows: what More shows, how each window is opened, the
 // Escape rule in each, and the main window blocked while one is open.
+#include "app/colours.hpp"
 #include "forms_fixture.hpp"
 
 #include <QLabel>
@@ -107,14 +108,41 @@ private slots:
         QCOMPARE(field->cursorPosition(), 0);
     }
 
-    void moreInfoNotesAreInTheGreyOfDisabledText()
+    void moreInfoNotesAreAGreyThatReads_data()
     {
-        FormsFixture forms;
-        const QColor grey = QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
-        QCOMPARE(ui::Form4->Label4->palette().color(QPalette::WindowText), grey);
-        QCOMPARE(ui::Form4->Label6->palette().color(QPalette::WindowText), grey);
-        QCOMPARE(ui::Form4->Label2->palette().color(QPalette::WindowText),
-                 QApplication::palette().color(QPalette::WindowText));
+        QTest::addColumn<QColor>("grey");
+        QTest::addColumn<QColor>("face");
+        QTest::addColumn<bool>("kept");
+        // A light palette's disabled grey, 1.6:1 on its window colour; the grey text of a
+        // Windows desktop, which reads as it is; a dark palette's.
+        QTest::newRow("faint grey") << QColor(190, 190, 190) << QColor(239, 239, 239) << false;
+        QTest::newRow("system grey") << QColor(109, 109, 109) << QColor(240, 240, 240) << true;
+        QTest::newRow("dark palette") << QColor(85, 85, 85) << QColor(53, 53, 53) << false;
+    }
+
+    void moreInfoNotesAreAGreyThatReads()
+    {
+        QFETCH(QColor, grey);
+        QFETCH(QColor, face);
+        QFETCH(bool, kept);
+        const QPalette before = QApplication::palette();
+        QPalette palette = before;
+        palette.setColor(QPalette::Disabled, QPalette::WindowText, grey);
+        palette.setColor(QPalette::Window, face);
+        QApplication::setPalette(palette);
+        {
+            FormsFixture forms;
+            for (const QLabel* note : {ui::Form4->Label4, ui::Form4->Label6}) {
+                const QColor shown = note->palette().color(QPalette::WindowText);
+                QVERIFY(app::contrast_ratio(shown.rgb() & 0xFFFFFF, face.rgb() & 0xFFFFFF) >=
+                        app::k_readable_contrast);
+                QCOMPARE(shown == grey, kept);
+                // Still a grey, not the black of the figures' labels.
+                QCOMPARE(shown.red(), shown.green());
+                QVERIFY(shown != ui::Form4->Label2->palette().color(QPalette::WindowText));
+            }
+        }
+        QApplication::setPalette(before);
     }
 
     void buttonsOpenTheirWindows()
