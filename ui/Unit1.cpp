@@ -17,6 +17,7 @@
 #include <QMetaObject>
 #include <QMimeData>
 #include <QScreen>
+#include <QWindow>
 #include <QToolButton>
 #include <QUrl>
 
@@ -160,12 +161,17 @@ void TForm1::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!m_placed) {
         m_placed = true;
-        // The whole window, frame included where the system already knows the frame.
-        const QRect screen_area = screen()->availableGeometry();
-        const QSize outer = frameGeometry().size();
-        move(screen_area.x() + (screen_area.width() - outer.width()) / 2,
-             screen_area.y() + (screen_area.height() - outer.height()) / 2);
+        centre_on_screen();
     }
+}
+
+void TForm1::centre_on_screen()
+{
+    // The whole window, frame included where the system already knows the frame.
+    const QRect screen_area = screen()->availableGeometry();
+    const QSize outer = size().grownBy(windowHandle()->frameMargins());
+    move(screen_area.x() + (screen_area.width() - outer.width()) / 2,
+         screen_area.y() + (screen_area.height() - outer.height()) / 2);
 }
 
 void TForm1::build_controls()
@@ -249,6 +255,14 @@ void TForm1::set_field(probe::Field which, std::string_view text)
 bool TForm1::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::WindowActivate && m_placed && !m_placed_with_frame) {
+        // An X window manager frames the window only once it is shown, and does not move its
+        // inside: centred again by the whole window once the frame is known.
+        m_placed_with_frame = true;
+        if (!windowHandle()->frameMargins().isNull()) {
+            centre_on_screen();
+        }
+    }
     if (event->type() == QEvent::WindowActivate) {
         run_handler([this] { FormActivate(); });
     }

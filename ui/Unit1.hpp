@@ -103,7 +103,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    // Centres the window on the screen when it first appears.
+    // Centres the window on the screen when it first appears, and again once its frame is known.
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -111,6 +111,7 @@ protected:
 
 private:
     void build_controls();
+    void centre_on_screen();
 
     void set_field(probe::Field field, std::string_view text) override;
     void show_message_box(std::string_view text) override;
@@ -124,6 +125,7 @@ private:
     app::MainWindow m_app{*this};
     bool m_painted = false;
     bool m_placed = false;
+    bool m_placed_with_frame = false;
 };
 
 extern TForm1* Form1;

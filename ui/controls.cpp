@@ -268,8 +268,8 @@ void set_text_colour(QWidget& widget, const QColor& colour)
     widget.setPalette(palette);
 }
 
-// A caption with a close box and nothing else: a window manager that is not told so offers to
-// maximize a window whose controls stand at fixed places.
+// A caption with a close box and nothing else: the controls stand at fixed places, so a window
+// manager would otherwise offer to maximize the window, and squeeze its caption for the button.
 constexpr Qt::WindowFlags k_modal_form_flags =
     Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
@@ -282,8 +282,20 @@ ModalForm::ModalForm(const QString& caption, const QRect& outer)
     setSizeGripEnabled(false);
     // A stored place: moving before the first show also keeps the window from being centred.
     move(outer.topLeft());
-    resize(outer.width() - 2 * k_design_border,
-           outer.height() - 2 * k_design_border - k_design_caption);
+    // A window manager offers to maximize any window that can be resized.
+    setFixedSize(outer.width() - 2 * k_design_border,
+                 outer.height() - 2 * k_design_border - k_design_caption);
+}
+
+void ModalForm::setVisible(bool visible)
+{
+    QDialog::setVisible(visible);
+    // A dialog hands its first field the focus as a Tab would, which selects the whole text;
+    // the window opens with a caret at the start instead, as a field given the focus does.
+    if (auto* field = qobject_cast<QLineEdit*>(m_first_control); visible && field != nullptr) {
+        field->deselect();
+        field->setCursorPosition(0);
+    }
 }
 
 void ModalForm::showEvent(QShowEvent* event)

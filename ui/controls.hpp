@@ -124,14 +124,16 @@ MemoField* make_memo(QWidget* parent, const QRect& place, std::span<const std::s
 // Sets `widget`'s text colour, leaving the rest of its font and palette as they are.
 void set_text_colour(QWidget& widget, const QColor& colour);
 
-// Base of the Info, History and More info windows: a resizable tool window that blocks the
-// rest of the program while shown, opens at its stored screen place and is closed only by its
-// close box or by its own Escape rule. Escape is no cancel key here: in a control without the
+// Base of the Info, History and More info windows: a tool window of a fixed size that blocks the
+// rest of the program while shown, opens at its stored screen place with a caret at the start of
+// its first field, and is closed only by its close box or by its own Escape rule. Escape is no cancel key here: in a control without the
 // rule it does nothing.
 class ModalForm : public QDialog {
 public:
     // `outer` is the stored place and outer size on the screen.
     ModalForm(const QString& caption, const QRect& outer);
+
+    void setVisible(bool visible) override;
 
 protected:
     // The control that has the focus each time the window opens.

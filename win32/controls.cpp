@@ -1,5 +1,6 @@
 #include "win32/controls.hpp"
 
+#include "app/colours.hpp"
 #include "app/escape_rule.hpp"
 #include "platform/wide_text.hpp"
 
@@ -12,44 +13,178 @@ namespace vexlor::win32 {
 
 namespace {
 
-HFONT make_window_font(UINT dpi)
+// The character height the stored places were measured with, and the smallest at which a text
+// is still easier to read whole than cut.
+constexpr int k_design_pixels = 11;
+constexpr int k_smallest_pixels = 8;
+// A push button's caption keeps clear of its raised edge; a group box's clear of its corners.
+constexpr int k_button_frame = 2;
+constexpr int k_group_caption_margin = 8;
+
+// The face of the system's message font, the one its dialogs and message boxes use: a face the
+// program named itself may be missing, or stood in for by a wider one.
+LOGFONTW message_font_face()
 {
-    // Characters 11 pixels high at 96 dpi: the stored places were measured with such a font.
-    return CreateFontW(-scaled(11, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       VARIABLE_PITCH | FF_SWISS, L"MS Sans Serif");
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0) != 0) {
+        return metrics.lfMessageFont;
+    }
+    LOGFONTW face{};
+    lstrcpynW(face.lfFaceName, L"MS Shell Dlg 2", LF_FACESIZE);
+    face.lfCharSet = DEFAULT_CHARSET;
+    return face;
 }
 
-// A label's width at the current font: never narrower than stored, and wide enough for its
-// text, so that a font larger than the one the layout was measured with grows the label rather
-// than cutting its text.
-int label_width(const Placed& placed, const WindowState& state)
+HFONT make_window_font(const LOGFONTW& face, int pixels, UINT dpi)
 {
-    const int stored = scaled(placed.place.width, state.dpi);
-    wchar_t class_name[16] = {};
-    GetClassNameW(placed.control, class_name, 16);
-    if (std::wstring_view(class_name) != L"Static") {
-        return stored;
-    }
-    const int length = GetWindowTextLengthW(placed.control);
+    LOGFONTW font = face;
+    font.lfHeight = -scaled(pixels, dpi);
+    font.lfWidth = 0;
+    font.lfWeight = FW_NORMAL;
+    font.lfItalic = FALSE;
+    font.lfUnderline = FALSE;
+    font.lfStrikeOut = FALSE;
+    return CreateFontIndirectW(&font);
+}
+
+std::wstring text_of(HWND control)
+{
+    const int length = GetWindowTextLengthW(control);
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    GetWindowTextW(placed.control, text.data(), length + 1);
-    HDC dc = GetDC(placed.control);
-    HGDIOBJ old_font = SelectObject(dc, state.font.get());
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, text.c_str(), length, &extent);
-    SelectObject(dc, old_font);
-    ReleaseDC(placed.control, dc);
-    return std::max(stored, static_cast<int>(extent.cx));
+    GetWindowTextW(control, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+std::wstring class_of(HWND control)
+{
+    wchar_t name[16] = {};
+    GetClassNameW(control, name, 16);
+    return name;
+}
+
+// Measures texts in one font, on the screen of `window`.
+class Measure {
+public:
+    Measure(HWND window, HFONT font) : m_window(window), m_dc(GetDC(window))
+    {
+        m_old_font = SelectObject(m_dc, font);
+        GetTextMetricsW(m_dc, &m_metrics);
+    }
+    ~Measure()
+    {
+        SelectObject(m_dc, m_old_font);
+        ReleaseDC(m_window, m_dc);
+    }
+    Measure(const Measure&) = delete;
+    Measure& operator=(const Measure&) = delete;
+
+    [[nodiscard]] int width(std::wstring_view text) const
+    {
+        SIZE extent{};
+        GetTextExtentPoint32W(m_dc, text.data(), static_cast<int>(text.size()), &extent);
+        return extent.cx;
+    }
+    [[nodiscard]] int line_height() const { return m_metrics.tmHeight; }
+
+private:
+    HWND m_window;
+    HDC m_dc;
+    HGDIOBJ m_old_font = nullptr;
+    TEXTMETRICW m_metrics{};
+};
+
+// A label's room at 96 dpi: up to the nearest control to its right on its line, or, with none
+// there, up to the margin its left edge keeps from the other side of the window.
+int label_room(const Placed& label, const WindowState& state, int client_width)
+{
+    const layout::Rect& place = label.place;
+    int right = client_width - place.x;
+    for (const Placed& other : state.controls) {
+        const layout::Rect& there = other.place;
+        const bool same_line =
+            there.y < place.y + place.height && there.y + there.height > place.y;
+        if (other.control != label.control && same_line && there.x > place.x) {
+            right = std::min(right, there.x);
+        }
+    }
+    return right - place.x;
+}
+
+// Where an edit control draws its text, in its current font and margins.
+RECT text_room(HWND edit)
+{
+    RECT room{};
+    SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&room));
+    return room;
+}
+
+// Whether every text of the window shows whole in the font its controls now have.
+bool texts_fit(HWND window, const WindowState& state)
+{
+    const Measure measure(window, state.font.get());
+    RECT client{};
+    GetClientRect(window, &client);
+    const int client_width =
+        MulDiv(client.right, USER_DEFAULT_SCREEN_DPI, static_cast<int>(state.dpi));
+    for (const Placed& placed : state.controls) {
+        const std::wstring name = class_of(placed.control);
+        const int width = measure.width(text_of(placed.control));
+        if (name == L"Static") {
+            if (width > scaled(label_room(placed, state, client_width), state.dpi)) {
+                return false;
+            }
+        } else if (name == L"Button") {
+            const bool group =
+                (GetWindowLongW(placed.control, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+            const int margin = group ? k_group_caption_margin : k_button_frame;
+            if (width > scaled(placed.place.width - 2 * margin, state.dpi)) {
+                return false;
+            }
+        }
+    }
+    for (const WidestValue& value : state.widest_values) {
+        const RECT room = text_room(value.field);
+        if (measure.width(value.text) > room.right - room.left) {
+            return false;
+        }
+    }
+    for (HWND memo : state.whole_memos) {
+        const RECT room = text_room(memo);
+        const auto lines = static_cast<int>(SendMessageW(memo, EM_GETLINECOUNT, 0, 0));
+        if (lines * measure.line_height() > room.bottom - room.top) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A label's size in the current font: never smaller than stored, and large enough for its text,
+// so that a font taller or wider than the one the layout was measured with grows the label
+// rather than cutting its text.
+SIZE control_size(const Placed& placed, const WindowState& state)
+{
+    SIZE size{scaled(placed.place.width, state.dpi), scaled(placed.place.height, state.dpi)};
+    if (class_of(placed.control) != L"Static") {
+        return size;
+    }
+    const Measure measure(placed.control, state.font.get());
+    size.cx = std::max(size.cx, static_cast<LONG>(measure.width(text_of(placed.control))));
+    size.cy = std::max(size.cy, static_cast<LONG>(measure.line_height()));
+    return size;
 }
 
 void place_controls(WindowState& state)
 {
     for (const Placed& placed : state.controls) {
+        // The font first: an edit control lays out its text and margins by it as it is sized.
+        SendMessageW(placed.control, WM_SETFONT, reinterpret_cast<WPARAM>(state.font.get()),
+                     FALSE);
+        const SIZE size = control_size(placed, state);
         SetWindowPos(placed.control, nullptr, scaled(placed.place.x, state.dpi),
-                     scaled(placed.place.y, state.dpi), label_width(placed, state),
-                     scaled(placed.place.height, state.dpi), SWP_NOZORDER | SWP_NOACTIVATE);
-        SendMessageW(placed.control, WM_SETFONT, reinterpret_cast<WPARAM>(state.font.get()), FALSE);
+                     scaled(placed.place.y, state.dpi), size.cx, size.cy,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
 
@@ -94,6 +229,16 @@ COLORREF colour_ref(layout::Rgb rgb)
     return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
+COLORREF readable_grey()
+{
+    const auto rgb_of = [](COLORREF colour) {
+        return static_cast<layout::Rgb>(GetRValue(colour)) << 16 |
+               static_cast<layout::Rgb>(GetGValue(colour)) << 8 | GetBValue(colour);
+    };
+    return colour_ref(app::readable_on(rgb_of(GetSysColor(COLOR_GRAYTEXT)),
+                                       rgb_of(GetSysColor(COLOR_BTNFACE))));
+}
+
 std::wstring wide(std::string_view text) { return platform::wide_from_utf8(text); }
 
 int scaled(int value, UINT dpi)
@@ -110,10 +255,19 @@ UINT window_dpi(HWND window)
 void rescale(HWND window, WindowState& state, UINT dpi)
 {
     state.dpi = dpi;
+    const LOGFONTW face = message_font_face();
     // The old font is deleted only once no control uses it.
     const GdiObject<HFONT> old_font = std::move(state.font);
-    state.font.reset(make_window_font(dpi));
-    place_controls(state);
+    for (int pixels = k_design_pixels;; --pixels) {
+        // The size tried before stays until every control has the next.
+        const GdiObject<HFONT> tried = std::move(state.font);
+        state.font.reset(make_window_font(face, pixels, dpi));
+        state.font_pixels = pixels;
+        place_controls(state);
+        if (pixels == k_smallest_pixels || texts_fit(window, state)) {
+            break;
+        }
+    }
     InvalidateRect(window, nullptr, TRUE);
 }
 
@@ -183,7 +337,7 @@ HBRUSH colour_static(WindowState& state, HWND control, HDC dc)
     } else {
         for (HWND label : state.grey_labels) {
             if (control == label) {
-                SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+                SetTextColor(dc, readable_grey());
             }
         }
     }

@@ -19,6 +19,9 @@ namespace layout = app::layout;
 
 COLORREF colour_ref(layout::Rgb rgb);
 
+// The system's grey text, darkened where it is too faint to read on the button face.
+COLORREF readable_grey();
+
 // Texts are UTF-8 inside the program; the system takes UTF-16.
 std::wstring wide(std::string_view text);
 
@@ -29,12 +32,23 @@ struct Placed {
     layout::Rect place;
 };
 
+// A field that must show `text` whole: the widest value it meets in real use.
+struct WidestValue {
+    HWND field;
+    std::wstring text;
+};
+
 // What a window of the program keeps: its controls, its font at the current scale and the
 // brushes its colours need.
 struct WindowState {
     std::vector<Placed> controls;
     GdiObject<HFONT> font;
+    // The font's character height at 96 dpi, chosen so that every text fits.
+    int font_pixels = 0;
     UINT dpi = USER_DEFAULT_SCREEN_DPI;
+    std::vector<WidestValue> widest_values;
+    // Memos without a scroll bar, whose every line must show.
+    std::vector<HWND> whole_memos;
     HWND silver_label = nullptr;
     GdiObject<HBRUSH> silver_brush;
     HWND green_text = nullptr;
@@ -50,7 +64,10 @@ int scaled(int value, UINT dpi);
 
 UINT window_dpi(HWND window);
 
-// Makes the font for `dpi` and places every control of the window again at that scale.
+// Places every control of the window again at `dpi`, in the system's message font at the
+// largest character height, from the design's 11 pixels down to 8, at which every label,
+// caption and widest value shows whole and every line of a whole memo shows; labels then grow
+// to hold their texts.
 void rescale(HWND window, WindowState& state, UINT dpi);
 
 HWND add_control(HWND parent, WindowState& state, const wchar_t* class_name, std::wstring_view text,

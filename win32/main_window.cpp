@@ -23,9 +23,11 @@ namespace {
 // show a message box or close the window.
 constexpr UINT k_activate_message = WM_APP + 1;
 
-// Not clipping its children: a group box leaves its inside for the window to paint.
-constexpr DWORD k_main_style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-constexpr DWORD k_main_ex_style = WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES;
+// Not clipping its children: a group box leaves its inside for the window to paint. A window of
+// its own on the taskbar, which a person who switched away finds again; a fixed size, so it
+// can be minimized but not maximized.
+constexpr DWORD k_main_style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD k_main_ex_style = WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES;
 
 // The outer size of a window whose client area is the stored one at `dpi`.
 SIZE outer_size(UINT dpi)
@@ -63,6 +65,9 @@ bool MainWindow::create(int show_command)
                  area.top + (area.bottom - area.top - outer.cy) / 2, outer.cx, outer.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(m_window, show_command);
+    // Started from a file manager or a shell, the new window is the one the person works in:
+    // it takes the keyboard at once, so that Escape and Tab work before any click.
+    SetForegroundWindow(m_window);
     UpdateWindow(m_window);
     // A window may reach the screen without being activated; the command-line file is analysed
     // all the same once the window is there to show it.

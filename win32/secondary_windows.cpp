@@ -15,8 +15,9 @@ namespace vexlor::win32 {
 
 namespace {
 
-// A resizable tool window at its stored screen place that blocks the main window until its
-// close box or its Escape rule closes it.
+// A tool window of a fixed size at its stored screen place that blocks the main window until
+// its close box or its Escape rule closes it. Its controls stand at fixed places, so it offers
+// neither a sizing border nor a maximize box.
 class SecondaryWindow final : public WindowBase {
 public:
     void run(HWND owner, std::string_view caption, const layout::Rect& outer,
@@ -51,7 +52,7 @@ void SecondaryWindow::run(HWND owner, std::string_view caption, const layout::Re
     WindowState& state = m_state;
     HWND window = CreateWindowExW(
         WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT, k_secondary_class, wide(caption).c_str(),
-        WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, outer.x, outer.y, outer.width,
+        WS_POPUP | WS_CAPTION | WS_SYSMENU, outer.x, outer.y, outer.width,
         outer.height, owner, nullptr, GetModuleHandleW(nullptr), static_cast<WindowBase*>(this));
     const UINT dpi = window_dpi(window);
     build(window, state, data);
@@ -71,15 +72,20 @@ void SecondaryWindow::run(HWND owner, std::string_view caption, const layout::Re
             DispatchMessageW(&message);
         }
     }
+    // The owner is enabled before this window goes, so that the system hands it the
+    // activation; made the foreground window too, so that it gets the keyboard back even where
+    // the system would leave the activation with no window.
     EnableWindow(owner, TRUE);
-    SetActiveWindow(owner);
     DestroyWindow(window);
+    SetForegroundWindow(owner);
 }
 
 void build_info(HWND window, WindowState& state, const void* /*data*/)
 {
     const app::AboutLines about;
-    add_memo(window, state, layout::k_info_memo_place, about.lines(), ES_CENTER);
+    // Without a scroll bar: every line must show, its date last.
+    state.whole_memos.push_back(
+        add_memo(window, state, layout::k_info_memo_place, about.lines(), ES_CENTER));
     state.green_text = add_read_only_field(window, state, layout::k_info_link.place, -1,
                                            wide(layout::k_info_link.text));
     state.purple_text = add_read_only_field(window, state, layout::k_info_email.place, -1,
@@ -104,10 +110,14 @@ void build_more(HWND window, WindowState& state, const void* data)
                                                    &texts.converter, &texts.rate};
     for (std::size_t i = 0; i < layout::k_more_rows.size(); ++i) {
         add_label(window, state, layout::k_more_rows[i].label);
-        HWND field =
-            add_read_only_field(window, state, layout::k_more_rows[i].field_place,
-                                k_more_field_id_base + static_cast<int>(i) + 1, wide(*values[i]));
+        const layout::MoreRow& row = layout::k_more_rows[i];
+        HWND field = add_read_only_field(window, state, row.field_place,
+                                         k_more_field_id_base + static_cast<int>(i) + 1,
+                                         wide(*values[i]));
         state.window_background_edits.push_back(field);
+        if (!row.widest.empty()) {
+            state.widest_values.push_back({field, wide(row.widest)});
+        }
     }
 }
 

@@ -3,9 +3,10 @@
 // prints the twelve, one per line in field-number order; `read_window more` prints the More
 // info window's four fields; `read_window box` prints the text of the "Info" message box;
 // `read_window where CAPTION` prints the screen centre of the main window's button so
-// captioned, for a mouse click; `read_window desktop` prints the screen's size. Texts come out
-// as UTF-8. Exit status 2 when the window does not appear within ten seconds, 3 when the
-// button is hidden.
+// captioned, for a mouse click; `read_window focus` prints the active window's caption and the
+// control that has the keyboard; `read_window more-places` the More info fields' places on the
+// screen; `read_window desktop` prints the screen's size. Texts come out as UTF-8. Exit status 2 when the window does not appear within
+// ten seconds, 3 when the button is hidden.
 #include "platform/wide_text.hpp"
 #include "win32/control_ids.hpp"
 
@@ -107,12 +108,54 @@ int main(int argc, char** argv)
         std::printf("%ld %ld\n", (place.left + place.right) / 2, (place.top + place.bottom) / 2);
         return 0;
     }
+    if (mode == "focus") {
+        // The active window's caption and the control that has the keyboard: "field N" for the
+        // main window's field N, else the control's class. Waits for an active window.
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            HWND foreground = GetForegroundWindow();
+            GUITHREADINFO thread{};
+            thread.cbSize = sizeof thread;
+            if (foreground != nullptr &&
+                GetGUIThreadInfo(GetWindowThreadProcessId(foreground, nullptr), &thread) &&
+                thread.hwndActive != nullptr) {
+                print_line(text_of(thread.hwndActive));
+                const int id = thread.hwndFocus == nullptr ? 0 : GetDlgCtrlID(thread.hwndFocus);
+                if (id > k_field_id_base && id <= k_field_id_base + 12) {
+                    print_line("field " + std::to_string(id - k_field_id_base));
+                } else if (thread.hwndFocus != nullptr) {
+                    wchar_t class_name[32] = {};
+                    GetClassNameW(thread.hwndFocus, class_name, 32);
+                    print_line(vexlor::platform::utf8_from_wide(class_name));
+                } else {
+                    print_line("none");
+                }
+                return 0;
+            }
+            Sleep(50);
+        }
+        return 2;
+    }
+    if (mode == "more-places") {
+        // The More info fields' places on the screen, "left top right bottom", for a test
+        // that looks at their pixels.
+        HWND window = wait_for(nullptr, L"More info", [](HWND) { return true; });
+        if (window == nullptr) {
+            return 2;
+        }
+        for (int number = 1; number <= 4; ++number) {
+            RECT place{};
+            GetWindowRect(GetDlgItem(window, k_more_field_id_base + number), &place);
+            std::printf("%ld %ld %ld %ld\n", place.left, place.top, place.right, place.bottom);
+        }
+        return 0;
+    }
     if (mode == "desktop") {
         RECT screen{};
         GetWindowRect(GetDesktopWindow(), &screen);
         std::printf("%ld %ld\n", screen.right - screen.left, screen.bottom - screen.top);
         return 0;
     }
-    std::fprintf(stderr, "usage: read_window fields|more|box|where CAPTION|desktop\n");
+    std::fprintf(stderr,
+                 "usage: read_window fields|more|box|where CAPTION|focus|more-places|desktop\n");
     return 125;
 }

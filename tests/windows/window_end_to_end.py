@@ -113,7 +113,9 @@ def press_in_window(name, key, closes=True):
         xdotool("key", "--clearmodifiers", key)
         if not closes:
             return
-        deadline = time.monotonic() + 2
+        # Wine, with no window manager, waits up to two seconds for one to take a closed
+        # window off the screen.
+        deadline = time.monotonic() + 5
         while time.monotonic() < deadline:
             if window not in shown_windows(name):
                 return
@@ -135,6 +137,34 @@ def screenshot(name):
     time.sleep(0.5)
     subprocess.run(["import", "-window", "root", os.path.join(ARGS.artefacts, name)],
                    env=environment(), check=True, timeout=TIMEOUT)
+
+
+def x_property(name, atom):
+    """An X property of the shown window so named, as xprop prints it."""
+    window = xdotool("search", "--onlyvisible", "--name", name).stdout.split()[0]
+    result = subprocess.run(["xprop", "-id", window, atom], env=environment(),
+                            capture_output=True, text=True, timeout=TIMEOUT)
+    return result.stdout
+
+
+def last_ink_column(image, place):
+    """The last column of `place` (left, top, right, bottom on the screen) that holds a pixel
+    darker than a field's frame, or None: the right end of the text a field shows."""
+    left, top, right, bottom = place
+    result = subprocess.run(["convert", image, "-crop", f"{right - left}x{bottom - top}+{left}+{top}",
+                             "-colorspace", "Gray", "txt:-"],
+                            capture_output=True, text=True, check=True, timeout=TIMEOUT)
+    last = None
+    for line in result.stdout.splitlines()[1:]:
+        where, _, colour = line.partition(":")
+        x = int(where.split(",")[0])
+        grey = int(re.search(r"#([0-9A-Fa-f]{2})", colour).group(1), 16)
+        if grey < 150 and (last is None or x > last):
+            last = x
+    return None if last is None else left + last
+
+
+MAIN_WINDOW = f"^{CAPTION.replace('[', '.').replace(']', '.')}$"
 
 
 def linux_report(path):
@@ -207,6 +237,50 @@ class WindowEndToEnd(unittest.TestCase):
                 self.assertIsNone(self.process.poll())
                 press_in_window(f"^{CAPTION.replace('[', '.').replace(']', '.')}$", "Escape")
                 self.assertEqual(self.finish(), 0)
+
+    def test_the_window_has_the_keyboard_and_a_taskbar_button_and_gets_it_back(self):
+        path = os.path.join(self.folder, "sample.avi")
+        avi_files.write_avi(path)
+        self.process = start_vexlor(windows_path(path))
+        self.assertIsNotNone(read_window("fields"))
+        # Escape and Tab work at once: the window is active with a field focused.
+        at_start = read_window("focus")
+        self.assertEqual(at_start[0], CAPTION)
+        self.assertRegex(at_start[1], r"^field \d+$")
+        self.assertIn("_NET_WM_WINDOW_TYPE_NORMAL", x_property(MAIN_WINDOW, "_NET_WM_WINDOW_TYPE"))
+        self.assertNotIn("SKIP_TASKBAR", x_property(MAIN_WINDOW, "_NET_WM_STATE"))
+        for button, caption in [("Info", "^Info$"), ("History", "^History$"),
+                                ("More", "^More info$")]:
+            with self.subTest(button=button):
+                click_button(button)
+                xdotool("search", "--sync", "--onlyvisible", "--name", caption)
+                press_in_window(caption, "Escape")
+                self.assertEqual(read_window("focus"), at_start)
+        press_in_window(MAIN_WINDOW, "Escape")
+        self.assertEqual(self.finish(), 0)
+
+    def test_the_length_of_a_700_mb_film_shows_whole(self):
+        path = os.path.join(self.folder, "film.avi")
+        avi_files.write_avi(path, 734_003_200)
+        self.process = start_vexlor(windows_path(path))
+        self.assertIsNotNone(read_window("fields"))
+        click_button("More")
+        lengths = read_window("more")[:2]
+        self.assertRegex(lengths[0], r"^\d{3}\.\d megabytes$")
+        places = [tuple(int(n) for n in line.split()) for line in read_window("more-places")]
+        screenshot("more-info-700-mb.png")
+        shot = os.path.join(ARGS.artefacts, "more-info-700-mb.png")
+        for place, text in zip(places, lengths):
+            with self.subTest(text=text):
+                # Inside the sunken edge and the edit control's own margin; a text cut at the
+                # field's edge has ink up to its last column.
+                inner = (place[0] + 2, place[1] + 2, place[2] - 2, place[3] - 2)
+                last = last_ink_column(shot, inner)
+                self.assertIsNotNone(last, "the field shows nothing")
+                self.assertLess(last, inner[2] - 2, f"'{text}' runs to the field's edge")
+        press_in_window("^More info$", "Escape")
+        press_in_window(MAIN_WINDOW, "Escape")
+        self.assertEqual(self.finish(), 0)
 
     def test_a_file_that_is_not_divx_shows_the_info_box_and_ends_after_ok(self):
         for name in ["missing.avi", "empty.avi", "sound.avi"]:
