@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The real program in a real X server under a window manager: started on an AVI file it shows the
-# filled window, a normal window with a taskbar button and a fixed size; closing Info with Escape
-# gives the main window the focus back, and Escape there ends the program. Started on nothing it
+# The real program in a real X server under a window manager: started on a 700 MB AVI file it
+# shows the filled window, a normal window with a taskbar button and a fixed size that may be
+# minimized but not maximized; Info, History and More info offer no maximize either, More info
+# shows the video length whole, closing each with Escape gives the main window the focus back,
+# and Escape there ends the program. Started on nothing it
 # shows the empty window; started on a missing file it shows the message and ends after OK.
 # Screenshots of the filled window, with the fonts installed and on a desktop without the
 # Arial-metric fonts, are left in ARTEFACTS.
@@ -14,11 +16,15 @@ fonts_without_arial_metrics="${4:-}"
 source "$(dirname "$0")/x_server.sh"
 mkdir -p "$artefacts"
 
-# Places in the main window, as WxH+X+Y of its client area, and the middle of Info.
+# Places in the main window, as WxH+X+Y of its client area, and the middles of the buttons.
 name_field="88x13+90+26"
 open_button="41x33+104+320"
 info_x=28
-info_y=336
+history_x=76
+more_x=172
+buttons_y=336
+# The inside of More info's Video length field, within its sunken edge.
+video_length_inside="77x17+74+42"
 
 # Starts the program with the given arguments; `app` is its process.
 start_vexlor() {
@@ -36,12 +42,39 @@ escape_ends_it() {
 
 start_x_server
 "$write_sample_avi" "$work/movie.avi"
+# A film of 700 MB, whose lengths take three places before the point.
+truncate -s 734003200 "$work/movie.avi"
 
 # Announces the next case.
 cases=0
 next_case() {
     echo "$1"
     cases=$((cases + 1))
+}
+
+# Fails unless window $1 may be closed (and, with $2 = minimize, minimized) but never maximized.
+allows_close_not_maximize() {
+    local actions
+    actions="$(property "$1" _NET_WM_ALLOWED_ACTIONS)"
+    grep -q _NET_WM_ACTION_CLOSE <<<"$actions" || fail "window $1 cannot be closed: $actions"
+    ! grep -q MAXIMIZE <<<"$actions" || fail "window $1 of a fixed size can be maximized: $actions"
+    if [ "${2:-}" = minimize ]; then
+        grep -q _NET_WM_ACTION_MINIMIZE <<<"$actions" || fail "window $1 cannot be minimized"
+    fi
+}
+
+# The last column of rectangle $2 (WxH+X+Y) of window $1 that holds ink, counted from the
+# rectangle's left; -1 when none does.
+last_ink_column() {
+    local x hex last=-1
+    import -window "$1" "$work/ink.png" || fail "no screenshot of window $1"
+    while read -r x hex; do
+        if (( 16#$hex < 150 && x > last )); then
+            last=$x
+        fi
+    done < <(convert "$work/ink.png" -crop "$2" +repage -colorspace Gray txt:- |
+        sed -n 's/^\([0-9]*\),[0-9]*:.*#\([0-9A-Fa-f][0-9A-Fa-f]\).*/\1 \2/p')
+    echo "$last"
 }
 
 # Keeps a screenshot of window $1 with the window manager's frame as artefact $2.
@@ -68,15 +101,28 @@ xprop -root _NET_CLIENT_LIST | grep -qw "$hex_id" || fail "the window manager li
 hints="$(xprop -id "$window" WM_NORMAL_HINTS)"
 grep -q 'minimum size: 203 by 458' <<<"$hints" && grep -q 'maximum size: 203 by 458' <<<"$hints" \
     || fail "the main window's size is not fixed: $hints"
+allows_close_not_maximize "$window" minimize
 keep_screenshot "$window" main-window.png
 wait_for_focus "$window" || fail "the main window did not take the focus"
-click_at "$window" "$info_x" "$info_y"
-info="$(wait_for_window '^Info$')"
-wait_for_focus "$info" || fail "the Info window did not take the focus"
-# Typed to whatever has the focus, as a person types.
-xdotool key Escape
-wait_until_gone '^Info$'
-wait_for_focus "$window" || fail "the main window did not get the focus back after Info closed"
+for secondary in "Info $info_x" "History $history_x" "More info $more_x"; do
+    caption="${secondary% *}"
+    click_at "$window" "${secondary##* }" "$buttons_y"
+    shown="$(wait_for_window "^$caption\$")"
+    wait_for_focus "$shown" || fail "the $caption window did not take the focus"
+    allows_close_not_maximize "$shown"
+    if [ "$caption" = "More info" ]; then
+        keep_screenshot "$shown" more-info.png
+        last="$(last_ink_column "$shown" "$video_length_inside")"
+        echo "More info: the video length's ink ends at column $last of ${video_length_inside%%x*}"
+        [ "$last" -ge 0 ] || fail "More info shows no video length"
+        [ "$last" -lt $((${video_length_inside%%x*} - 2)) ] \
+            || fail "the video length runs to its field's edge (column $last)"
+    fi
+    # Typed to whatever has the focus, as a person types.
+    xdotool key Escape
+    wait_until_gone "^$caption\$"
+    wait_for_focus "$window" || fail "the main window did not get the focus back after $caption closed"
+done
 xdotool key Escape
 wait_for_exit "$app"
 [ "$exit_status" = 0 ] || fail "Escape ended the program with status $exit_status"
