@@ -17,6 +17,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 import avi_files  # noqa: E402
+import job_settings  # noqa: E402
 
 CLI = None
 
@@ -80,18 +81,9 @@ class TreeTest(unittest.TestCase):
                 os.path.join(self.root, "missing.avi")]
 
     def test_output_is_the_same_for_every_job_count(self):
-        for form in ["--json", "--csv", "--summary", None]:
-            with self.subTest(form=form):
-                options = [form] if form else []
-                single = run_cli(*options, "-j", "1", *self.arguments())
-                self.assertEqual(single.returncode, 1)
-                self.assertGreater(len(single.stdout), 0)
-                for jobs in [["-j", "4"], ["-j3"], ["--jobs=8"], []]:
-                    with self.subTest(jobs=jobs):
-                        several = run_cli(*options, *jobs, *self.arguments())
-                        self.assertEqual(several.stdout, single.stdout)
-                        self.assertEqual(several.stderr, single.stderr)
-                        self.assertEqual(several.returncode, single.returncode)
+        references = job_settings.assert_same_for_every_setting(self, CLI, self.arguments())
+        for form, reference in references.items():
+            self.assertEqual(reference.returncode, 1, form)
 
     def test_folder_gives_its_videos_in_sorted_order(self):
         result = run_cli("--json", "-j", "4", *self.arguments())
@@ -176,6 +168,9 @@ class UnreadableFolderTest(unittest.TestCase):
         write(self.dir, "locked/hidden.avi", avi_bytes())
         write(self.dir, "z.avi", avi_bytes())
         self.locked = os.path.join(self.dir, "locked")
+        # Registered before the lock, so that a skip below still unlocks and removes the tree.
+        self.addCleanup(shutil.rmtree, self.dir, ignore_errors=True)
+        self.addCleanup(os.chmod, self.locked, 0o755)
         os.chmod(self.locked, 0)
         # The superuser reads any folder, so the check runs as nobody.
         self.as_user = {}
@@ -188,10 +183,6 @@ class UnreadableFolderTest(unittest.TestCase):
             self.as_user = {"user": 65534, "group": 65534}
             if not all(os.access(p, os.X_OK) for p in ancestors(self.dir)):
                 self.skipTest("the temporary folder is not reachable by an unprivileged user")
-
-    def tearDown(self):
-        os.chmod(self.locked, 0o755)
-        shutil.rmtree(self.dir, ignore_errors=True)
 
     def test_is_refused_with_its_reason_and_the_walk_goes_on(self):
         result = run_cli("--json", self.dir, **self.as_user)
@@ -255,6 +246,22 @@ class ListingCacheTest(unittest.TestCase):
                 self.assertEqual(obj, alone)
 
 
+def traced_calls(log):
+    """The calls of an `strace -f` log, one whole call a line without its thread's number: a
+    call that another thread interrupted is joined again from its two halves."""
+    calls, pending = [], {}
+    for line in log.splitlines():
+        thread, _, call = line.partition(" ")
+        call = call.lstrip()
+        if call.endswith("<unfinished ...>"):
+            pending[thread] = call[:-len("<unfinished ...>")].rstrip()
+        elif call.startswith("<..."):
+            calls.append(pending.pop(thread, "") + call.split("resumed>", 1)[1])
+        else:
+            calls.append(call)
+    return calls
+
+
 class DeepReadsTest(unittest.TestCase):
     """Without --deep a video is opened once and read from its start only; with it, opened once
     more for a few small reads past the snapshot."""
@@ -274,14 +281,16 @@ class DeepReadsTest(unittest.TestCase):
         log = os.path.join(self.dir, "trace")
         # Plain calls, so that every open and read of the video is a system call strace sees;
         # batched reads give the same bytes through the kernel's ring.
-        traced = subprocess.run(["strace", "-qq", "-e", "trace=openat,pread64,close", "-o", log,
-                                 CLI, "--json", "-j", "1", *options, self.video],
+        # Every thread's calls: a read on a helper thread past the snapshot counts as much.
+        traced = subprocess.run(["strace", "-f", "-qq", "-e", "trace=openat,pread64,close", "-o",
+                                 log, CLI, "--json", "-j", "1", *options, self.video],
                                 capture_output=True, timeout=120,
                                 env=dict(os.environ, VEXLOR_PLAIN_READS="1"))
-        if traced.returncode != 0 or not os.path.exists(log):
-            self.skipTest("strace cannot trace here")
         with open(log, encoding="utf-8", errors="replace") as lines:
-            calls = lines.read().splitlines()
+            calls = traced_calls(lines.read())
+        self.assertEqual(traced.returncode, 0, traced.stderr)
+        self.assertTrue(any(f'"{self.video}"' in call for call in calls),
+                        "strace saw no open of the video")
         # The reads of the video's own descriptors, from each open to its close.
         opens, offsets, video_fd = 0, [], None
         for call in calls:
@@ -447,7 +456,8 @@ class SpreadsheetSafeCsvTest(unittest.TestCase):
         row = dict(zip(*csv_rows(self.run_here("--csv", ["-1.avi"]).stdout)))
         self.assertTrue(row["video_megabytes"].startswith("-"), row["video_megabytes"])
         self.assertLess(float(row["video_megabytes"]), 0)
-        self.assertEqual(float(row["audio_megabytes"]), float(row["audio_megabytes"].strip()))
+        # A plain number, as a spreadsheet reads one: no blank, no apostrophe, no sign of its own.
+        self.assertRegex(row["audio_megabytes"], r"^-?[0-9]+\.[0-9]+$")
         self.assertRegex(row["average_rate"], r"^-?[0-9]+$")
 
     def test_json_keeps_the_exact_texts(self):

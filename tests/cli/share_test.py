@@ -18,29 +18,15 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 import avi_files  # noqa: E402
+import job_settings  # noqa: E402
 import slow_share  # noqa: E402
+from job_settings import SETTINGS  # noqa: E402
 
 CLI = None
 SLOWFS = None
 
-# One file at a time; many in flight on one thread and on several; plain calls alike.
-SETTINGS = [
-    ("-j 1, plain calls", ["-j", "1"], True),
-    ("-j 1", ["-j", "1"], False),
-    ("default -j", [], False),
-    ("-j 3", ["-j", "3"], False),
-    ("-j 3, plain calls", ["-j", "3"], True),
-    ("-j 70, one file a thread", ["-j", "70"], False),
-]
-
-
 def run_cli(args, plain=False, **kwargs):
-    env = dict(os.environ)
-    env.pop("VEXLOR_PLAIN_READS", None)
-    if plain:
-        env["VEXLOR_PLAIN_READS"] = "1"
-    return subprocess.run([CLI, *args], capture_output=True, timeout=120, env=env,
-                          stdin=subprocess.DEVNULL, **kwargs)
+    return job_settings.run_cli(CLI, args, plain, **kwargs)
 
 
 def json_objects(stdout):
@@ -77,16 +63,11 @@ class SettingsTest(unittest.TestCase):
     def test_every_setting_gives_the_same_output(self):
         one = os.path.join(self.dir, "d0", "v03.avi")
         arguments = [self.dir, one, one, os.path.join(self.dir, "missing.avi")]
-        for form in ["--json", "--summary"]:
-            reference = run_cli([form, "-j", "1", *arguments], plain=True)
-            self.assertEqual(reference.returncode, 1)
-            self.assertEqual(len(reference.stdout.splitlines()), 129 if form == "--json" else 126)
-            for name, jobs, plain in SETTINGS:
-                with self.subTest(form=form, setting=name):
-                    result = run_cli([form, *jobs, *arguments], plain=plain)
-                    self.assertEqual(result.stdout, reference.stdout)
-                    self.assertEqual(result.stderr, reference.stderr)
-                    self.assertEqual(result.returncode, reference.returncode)
+        references = job_settings.assert_same_for_every_setting(
+            self, CLI, arguments, forms=["--json", "--summary"])
+        for form, lines in [("--json", 129), ("--summary", 126)]:
+            self.assertEqual(references[form].returncode, 1)
+            self.assertEqual(len(references[form].stdout.splitlines()), lines)
 
     def test_a_file_another_program_holds_is_in_use_on_every_path(self):
         held = os.path.join(self.dir, "d1", "v20.avi")

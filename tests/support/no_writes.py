@@ -3,7 +3,8 @@ for writing or creating, a rename, unlink, mkdir, truncate or link. Usage:
 
     no_writes.py COMMAND [ARG...]
 
-Writes to the standard streams are not file-system writes and are not traced."""
+Writes to the standard streams are not file-system writes and are not traced. Where strace
+cannot trace (ptrace refused), the check fails rather than find nothing."""
 
 import os
 import re
@@ -53,7 +54,14 @@ def main():
         result = subprocess.run(["strace", "-ff", "-qq", "-e", f"trace={TRACED}", "-o",
                                  os.path.join(tmp, "trace"), *command],
                                 stdout=subprocess.DEVNULL, timeout=120)
-        found = list(offending_lines(read_traces(tmp)))
+        log = read_traces(tmp)
+        found = list(offending_lines(log))
+    # Every program opens its libraries as it starts: a trace without one open was not taken
+    # (ptrace refused, strace missing its rights), and would let any write through unseen.
+    if not any(OPEN_CALL.match(line) for line in log.splitlines()):
+        print(f"strace traced nothing ({' '.join(command[:1])} exited {result.returncode}): "
+              "the writes cannot be checked here")
+        return 1
     if found:
         print("writes to the file system:")
         print("\n".join(found))
