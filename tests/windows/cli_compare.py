@@ -147,7 +147,14 @@ class BothBuilds(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        cls.dir.cleanup()
+        # Checked once every run of both builds is over, whatever order the tests ran in; a
+        # failure here is reported as an error of the class.
+        try:
+            changed = cls.changed_paths()
+            if changed:
+                raise AssertionError(f"the runs wrote: {changed}")
+        finally:
+            cls.dir.cleanup()
 
     def linux_paths(self, arguments):
         """Every path text of a Linux run, longest first: paths and folders."""
@@ -335,14 +342,15 @@ class BothBuilds(unittest.TestCase):
                         del line[key], expected[key]
                     self.assertEqual(line, expected)
 
-    def test_zz_nothing_was_written(self):
-        # Named to run last: every other run of both builds is over by now.
-        for before, after in ((self.tree_before, tree_state(self.root)),
-                              (self.prefix_before, prefix_state())):
-            changed = sorted(path for path in before.keys() | after.keys()
-                             if before.get(path) != after.get(path))
-            self.assertEqual(changed, [])
-
+    @classmethod
+    def changed_paths(cls):
+        """The paths of the tree and of the prefix that differ from before the runs."""
+        changed = []
+        for before, after in ((cls.tree_before, tree_state(cls.root)),
+                              (cls.prefix_before, prefix_state())):
+            changed += sorted(path for path in before.keys() | after.keys()
+                              if before.get(path) != after.get(path))
+        return changed
 
 def main():
     global ARGS

@@ -84,6 +84,18 @@ def start_vexlor(*args):
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+def button_state(caption):
+    """"shown" or "hidden" for the main window's button so captioned; anything else, a window
+    that never came or a helper that failed, fails the test rather than pass for hidden."""
+    result = subprocess.run([ARGS.wine, ARGS.reader, "where", caption], env=environment(),
+                            capture_output=True, timeout=TIMEOUT)
+    states = {0: "shown", 3: "hidden"}
+    if result.returncode not in states:
+        raise AssertionError(f"no main window to find {caption} in "
+                             f"(status {result.returncode}): {result.stderr.decode()}")
+    return states[result.returncode]
+
+
 def read_window(*args):
     """The helper's lines, or None when the window it waits for never came."""
     result = subprocess.run([ARGS.wine, ARGS.reader, *args], env=environment(),
@@ -167,6 +179,14 @@ def last_ink_column(image, place):
 MAIN_WINDOW = f"^{CAPTION.replace('[', '.').replace(']', '.')}$"
 
 
+def linux_lengths(path):
+    """The video and audio lengths of the Linux build's text report."""
+    result = subprocess.run([ARGS.linux, path], capture_output=True, check=True, timeout=TIMEOUT)
+    found = dict(re.findall(r"^\s*(Video|Audio) length:\s+(.*)$", result.stdout.decode("utf-8"),
+                            re.M))
+    return [found["Video"], found["Audio"]]
+
+
 def linux_report(path):
     result = subprocess.run([ARGS.linux, "--json", path], capture_output=True, check=True,
                             timeout=TIMEOUT)
@@ -218,18 +238,19 @@ class WindowEndToEnd(unittest.TestCase):
                       file=sys.stderr)
                 self.assertEqual(fields, expected)
                 # Started on a file, the window shows that file alone: no Open.
-                self.assertIsNone(read_window("where", "Open"))
+                self.assertEqual(button_state("Open"), "hidden")
                 if relative == "sample.avi":
                     screenshot("main-window.png")
 
                 click_button("More")
                 more = read_window("more")
-                self.assertEqual(more, [
-                    "%.1f megabytes" % report["video_megabytes"],
-                    "%.1f megabytes" % report["audio_megabytes"],
-                    report["converter"],
-                    str(report["average_rate"]),
-                ])
+                # The figures as the Linux build writes them in its text report; the sample
+                # film's are written down: -89.25 and 89.25 lie halfway between two tenths and
+                # go to the even one.
+                self.assertEqual(more, [*linux_lengths(path), report["converter"],
+                                        str(report["average_rate"])])
+                if relative == "sample.avi":
+                    self.assertEqual(more[:2], ["-89.2 megabytes", "89.2 megabytes"])
                 if relative == "sample.avi":
                     screenshot("more-info.png")
                 # Escape closes More info alone, then the main window, which ends the program.
@@ -302,7 +323,7 @@ class WindowEndToEnd(unittest.TestCase):
         avi_files.write_avi(path)
         expected, _ = self.expected_fields(path)
         self.process = start_vexlor()
-        self.assertIsNotNone(read_window("where", "Open"))
+        self.assertEqual(button_state("Open"), "shown")
         click_button("Open")
         xdotool("search", "--sync", "--onlyvisible", "--name", "^Open$")
         # The dialog's file name box has the focus.
