@@ -450,6 +450,25 @@ class SpreadsheetSafeCsvTest(unittest.TestCase):
             self.assertEqual(cells["=missing.avi"]["accepted"], "false")
             self.assertEqual(cells["=missing.avi"]["error"], "no such file")
 
+    def test_folder_and_subtitle_cells_are_disarmed_and_every_row_ends_in_cr_lf(self):
+        # A folder and a film whose names begin with formula signs, and the film's subtitles,
+        # so that the folder and subtitle_files cells begin with one too.
+        write(self.dir, "=cmd/@film.avi", avi_bytes())
+        write(self.dir, "=cmd/@film.srt", b"1\n")
+        result = run_cli("--csv", "=cmd", "=gone.avi", cwd=self.dir)
+        self.assertEqual(result.returncode, 1)
+        # Every row, the header and a refused file's included, ends in CR LF, and no bare LF
+        # is left between them.
+        lines = result.stdout.split(b"\r\n")
+        self.assertEqual(len(lines), 4)
+        self.assertEqual(lines[-1], b"")
+        self.assertNotIn(b"\n", b"".join(lines))
+        header, accepted, refused = csv_rows(result.stdout)
+        cells = dict(zip(header, accepted))
+        self.assertEqual(cells["folder"], "'=cmd/")
+        self.assertEqual(cells["subtitle_files"], "'@film.srt")
+        self.assertEqual(dict(zip(header, refused))["path"], "'=gone.avi")
+
     def test_figures_stay_numbers_negative_ones_included(self):
         # Nine kilobytes cannot hold an hour and a half of sound, so the video's share of the
         # file is negative.

@@ -112,10 +112,12 @@ class Reports(unittest.TestCase):
         path = write(os.path.join(self.dir.name, "odd.avi"), data, 123_456_789)
         _, out, _ = run("--json", path)
         [line] = json_lines(out)
-        # 5999 seconds at 143 kbit/s, in a file of 117 megabytes.
-        audio = as_float32(5999 * 143 / 8192)
-        self.assertEqual(as_float32(line["audio_megabytes"]), audio)
-        self.assertEqual(as_float32(line["video_megabytes"]), as_float32(117 - audio))
+        # 5999 seconds at 143 kbit/s is 104.718872... megabytes, in a file of 117 whole
+        # megabytes: the shortest texts that read back as the same single-precision figures.
+        self.assertEqual((line["audio_megabytes"], line["video_megabytes"]),
+                         (104.71887, 12.281128))
+        self.assertEqual(as_float32(line["audio_megabytes"]), 104.7188720703125)
+        self.assertEqual(as_float32(line["video_megabytes"]), 12.2811279296875)
 
     def test_no_negative_zero(self):
         # No playing time and a negative byte rate: the sound figure is 0 x a negative number,
@@ -162,7 +164,7 @@ class Refusals(unittest.TestCase):
                          [True, False, False, False, False, True])
         for line in lines:
             if not line["accepted"]:
-                self.assertEqual(list(line), ["path", "accepted", "error"])
+                self.assertEqual(list(line), ["path", "accepted", "error"], line["path"])
         errors = [line["error"] for line in lines if not line["accepted"]]
         self.assertIn("no such file", errors[0])
         self.assertIn("not a regular file", errors[1])
