@@ -68,10 +68,10 @@ done
 zpty -d vexlor
 """
 
-# fish's completion engine on LINE, as its Tab calls it; the completion loaded as fish loads it,
-# by its file's name, when it is given only a data directory.
+# fish's completion engine on LINE, as its Tab calls it. fish loads a command's completion on
+# first use from the first folder of fish_complete_path that has it; a given folder goes first.
 FISH_DRIVER = """
-test -n "$argv[3]"; and source $argv[3]
+test -n "$argv[3]"; and set -p fish_complete_path $argv[3]
 cd $argv[1]; or exit 2
 complete -C $argv[2]
 """
@@ -94,8 +94,10 @@ def offered(shell, completion, requests, environment):
     else:
         outputs = []
         for folder, line in requests:
-            run = subprocess.run(["fish", "--no-config", "-c", FISH_DRIVER, str(folder), line,
-                                  str(completion) if completion else ""],
+            # The system's configuration, which sets where completions are found; the user's is
+            # the test's empty one.
+            run = subprocess.run(["fish", "-c", FISH_DRIVER, str(folder), line,
+                                  str(completion.parent) if completion else ""],
                                  capture_output=True, text=True, env=environment, timeout=60)
             if run.returncode != 0:
                 raise RuntimeError(f"fish failed on '{line}': {run.stderr.strip()}")
@@ -135,6 +137,15 @@ def main():
                        "XDG_CONFIG_HOME": str(work / "config"),
                        "XDG_DATA_HOME": str(work / "data")}
         completion = None if installed else path
+        # fish loads a completion only for a command it finds: the unpacked program, or a
+        # stand-in beside the completion file under test.
+        bin_dir = path.parent / "bin"
+        if not installed:
+            bin_dir = work / "bin"
+            bin_dir.mkdir()
+            (bin_dir / "vexlor-cli").write_text("#!/bin/sh\n")
+            (bin_dir / "vexlor-cli").chmod(0o755)
+        environment["PATH"] = f"{bin_dir}:{environment['PATH']}"
         if installed and shell == "zsh":
             # Debian's zsh has vendor-completions on its fpath; the unpacked tree's stands in
             # for it.
