@@ -126,6 +126,62 @@ no_desktop_below_cli() {
     fi
 }
 
+# apt itself, on a machine of Debian's base system alone (the installed packages of priority
+# required or important and what they depend on), simulated: the terminal package comes with
+# liburing and nothing else; the window package given with it brings Qt. Needs apt's package
+# lists, which `apt-get update` fetches.
+apt_on_a_base_system() {
+    local plan
+    python3 - "$work/base-status" <<'EOF_STATUS' || return 1
+import re
+import sys
+
+installed = {}
+for stanza in open("/var/lib/dpkg/status", encoding="utf-8").read().strip().split("\n\n"):
+    if "Status: install ok installed" in stanza:
+        installed.setdefault(re.search(r"^Package: (.*)$", stanza, re.M).group(1), stanza)
+provided = {}
+for name, stanza in installed.items():
+    field = re.search(r"^Provides: (.*)$", stanza, re.M)
+    for item in field.group(1).split(",") if field else []:
+        provided.setdefault(item.split()[0].split(":")[0], name)
+
+
+def needs(stanza):
+    for key in ("Pre-Depends", "Depends"):
+        field = re.search(rf"^{key}: (.*)$", stanza, re.M)
+        for clause in field.group(1).split(",") if field else []:
+            for alternative in clause.split("|"):
+                name = alternative.split()[0].split(":")[0]
+                if name in installed or name in provided:
+                    yield name if name in installed else provided[name]
+                    break
+
+
+base = {name for name, stanza in installed.items()
+        if re.search(r"^(Priority: (required|important)|Essential: yes)$", stanza, re.M)}
+pending = list(base)
+while pending:
+    for name in needs(installed[pending.pop()]):
+        if name not in base:
+            base.add(name)
+            pending.append(name)
+if any("qt" in name for name in base):
+    sys.exit(f"the base system holds Qt: {sorted(name for name in base if 'qt' in name)}")
+with open(sys.argv[1], "w", encoding="utf-8") as status:
+    status.write("\n\n".join(installed[name] for name in sorted(base)) + "\n")
+EOF_STATUS
+    plan="$(apt-get -s -o Dir::State::status="$work/base-status" install "$cli_deb" 2>&1)" \
+        || { echo "$plan"; return 1; }
+    [ "$(sed -n 's/^Inst \([^ ]*\) .*/\1/p' <<<"$plan" | sort | paste -sd ' ')" \
+        = "liburing2 vexlor-cli" ] || { echo "$plan"; return 1; }
+    plan="$(apt-get -s -o Dir::State::status="$work/base-status" install "$cli_deb" \
+        "$window_deb" 2>&1)" || { echo "$plan"; return 1; }
+    for wanted in vexlor vexlor-cli libqt6widgets6 qt6-qpa-plugins fonts-liberation2; do
+        grep -q "^Inst $wanted " <<<"$plan" || { echo "apt would not install $wanted: $plan"; return 1; }
+    done
+}
+
 # The installed program reports a film: copied, since a file another program reads at the
 # same moment would rightly be refused as in use.
 runs_on_a_film() {
@@ -266,6 +322,11 @@ check "vexlor-cli: control fields" control_fields_cli
 check "vexlor: control fields" control_fields_window
 check "a description of its own for each" descriptions
 check "vexlor-cli's dependencies reach no desktop library" no_desktop_below_cli
+if apt-cache show liburing2 2>/dev/null | grep -q '^Filename:'; then
+    check "apt on a base system: vexlor-cli alone, vexlor with Qt" apt_on_a_base_system
+else
+    echo "skipped: apt on a base system (no package lists: run apt-get update)"
+fi
 check "installed vexlor-cli reports a film" runs_on_a_film
 check "programs stripped as dh_strip does" stripped
 check "desktop entry" desktop_entry
@@ -286,9 +347,13 @@ done
 for deb in "$cli_deb" "$window_deb"; do
     root="$cli_root"
     [ "$deb" = "$window_deb" ] && root="$window_root"
-    echo "package $(basename "$deb"): $(stat -c %s "$deb") bytes," \
-        "Installed-Size $(field "$deb" Installed-Size) KiB," \
-        "files $(du -s -k --apparent-size "$root" | cut -f1) KiB"
+    # What dpkg-gencontrol would count: each file in whole KiB, each folder as one.
+    echo "package $(basename "$deb"): $(stat -c %s "$deb") bytes;" \
+        "Installed-Size $(field "$deb" Installed-Size) KiB;" \
+        "$(find "$root" -mindepth 1 -type f -printf '%s\n' | awk '{s += $1} END {print s}')" \
+        "bytes in files, $(find "$root" -mindepth 1 -printf '%y %s\n' \
+            | awk '$1 == "d" {k += 1} $1 != "d" {k += int(($2 + 1023) / 1024)} END {print k}')" \
+        "KiB counted as dpkg-gencontrol does"
 done
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
