@@ -11,7 +11,7 @@ packages=(
     strace util-linux time
     ffmpeg mencoder
     clang libclang-rt-14-dev
-    dpkg-dev lintian appstream bash-completion man-db groff-base
+    dpkg-dev lintian appstream bash-completion zsh fish man-db groff-base
     g++-mingw-w64-x86-64-posix googletest wine wine64 nsis
 )
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: the normal build with warnings as
-# errors, the Debian package checked as installed, the same suites under AddressSanitizer and
+# errors, the Debian packages checked as installed, the same suites under AddressSanitizer and
 # UndefinedBehaviorSanitizer, a bounded fuzz run, and the Windows build's suites under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,10 +23,11 @@ cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
 run_suites ci
 
-echo "== Debian package: build it, unpack it into a throwaway root and check what it installs"
+echo "== Debian packages: build them, unpack each into a throwaway root and check what it installs"
 scripts/package.sh
 log="$(mktemp)"
-bash tests/packaging/check_package.sh build/release/vexlor_*.deb | tee "$log"
+bash tests/packaging/check_package.sh build/release/vexlor-cli_*.deb build/release/vexlor_*.deb \
+    | tee "$log"
 passed=$((passed + $(sed -n 's/^\([0-9]*\) passed, 0 failed$/\1/p' "$log")))
 rm -f "$log"
 

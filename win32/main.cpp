@@ -1,4 +1,7 @@
 // vexlor.exe: the desktop program as native Windows windows over the toolkit-free layer.
+#include "app/start_options.hpp"
+#include "app/texts.hpp"
+#include "platform/wide_text.hpp"
 #include "win32/main_window.hpp"
 #include "win32/secondary_windows.hpp"
 #include "win32/window_base.hpp"
@@ -6,6 +9,9 @@
 #include <windows.h>
 
 #include <commctrl.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -30,6 +36,16 @@ bool register_classes(HINSTANCE instance)
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*command_line*/,
                    int show_command)
 {
+    // A program without a console has no standard output to answer on: it answers in a box,
+    // before any window of its own exists.
+    const std::vector<std::string> arguments = vexlor::platform::command_line_arguments();
+    if (const auto answer =
+            vexlor::app::answer_instead_of_window(arguments.empty() ? "" : arguments.front())) {
+        MessageBoxW(nullptr, vexlor::platform::wide_from_utf8(*answer).c_str(),
+                    vexlor::platform::wide_from_utf8(vexlor::app::main_window_caption()).c_str(),
+                    MB_OK | MB_ICONINFORMATION);
+        return 0;
+    }
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
                                         ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);

@@ -1,6 +1,7 @@
 ; The Windows installer of Vexlor: both programs for the current user, a Start-menu entry,
 ; "Open with" and "Send to" for AVI and DivX files, and an uninstaller that removes all of it.
-; The build passes VERSION, OUTFILE, VEXLOR_EXE, CLI_EXE and ICON with -D.
+; The build passes VERSION, OUTFILE, VEXLOR_EXE, CLI_EXE, LICENSE (the licence text with Windows
+; line ends) and ICON with -D.
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -27,11 +28,15 @@ VIAddVersionKey "ProductVersion" "${VERSION}"
 VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "FileDescription" "${PROGRAM} ${VERSION} installer"
 VIAddVersionKey "CompanyName" "The Vexlor developers"
-VIAddVersionKey "LegalCopyright" "The Vexlor developers"
+VIAddVersionKey "LegalCopyright" "Copyright (c) 2026 the Vexlor developers, MIT licence"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\vexlor.exe"
+; The MIT licence asks nothing of the person installing, so the page informs and needs no consent.
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "Vexlor is free software under the MIT licence above."
+!insertmacro MUI_PAGE_LICENSE "${LICENSE}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -56,6 +61,8 @@ Section "Vexlor"
     SetOutPath "$INSTDIR"
     File "/oname=vexlor.exe" "${VEXLOR_EXE}"
     File "/oname=vexlor-cli.exe" "${CLI_EXE}"
+    ; The licence goes with every copy of the programs.
+    File "/oname=LICENSE.txt" "${LICENSE}"
     WriteUninstaller "$INSTDIR\uninstall.exe"
 
     CreateShortcut "$SMPROGRAMS\${PROGRAM}.lnk" "$INSTDIR\vexlor.exe" "" "$INSTDIR\vexlor.exe" 0
@@ -102,6 +109,7 @@ Section "Uninstall"
 
     Delete "$INSTDIR\vexlor.exe"
     Delete "$INSTDIR\vexlor-cli.exe"
+    Delete "$INSTDIR\LICENSE.txt"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
     ; The per-user programs folder, when the install made it and nothing else is in it.

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""The manual pages against the program: vexlor-cli(1) documents exactly the options and exit
-statuses that `vexlor-cli --help` lists and the version that `--version` prints, and every page
-is formatted by groff without a warning.
+"""The manual pages against the programs: vexlor-cli(1) documents exactly the options and exit
+statuses that `vexlor-cli --help` lists and the version that `--version` prints, vexlor(1)
+exactly the options of `vexlor --help` (which needs no display), and every page is formatted by
+groff without a warning.
 
-Usage: manual_pages_test.py VEXLOR_CLI MAN_DIR
+Usage: manual_pages_test.py VEXLOR_CLI MAN_DIR [VEXLOR]
 """
 import re
 import shutil
@@ -82,6 +83,17 @@ def main():
           f"vexlor-cli(1) does not document {sorted(listed - documented)}")
     check(not documented - listed,
           f"vexlor-cli(1) documents {sorted(documented - listed)}, which --help does not list")
+
+    if len(sys.argv) > 3:
+        window_help = subprocess.run([sys.argv[3], "--help"], capture_output=True, text=True,
+                                     check=True).stdout
+        window_documented = set()
+        for tag in tags(sections(man_dir / "vexlor.1").get("OPTIONS", [])):
+            window_documented.update(OPTION.findall(tag))
+        window_listed = help_options(window_help)
+        check(window_listed and window_listed == window_documented,
+              f"vexlor(1) documents {sorted(window_documented)}, vexlor --help lists "
+              f"{sorted(window_listed)}")
 
     statuses = set(tags(parts.get("EXIT STATUS", [])))
     check(statuses == help_exit_statuses(help_text),
