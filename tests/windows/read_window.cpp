@@ -1,12 +1,13 @@
 // Reads the desktop program's windows from outside, as another program would, for the
 // end-to-end test: `read_window fields` waits for the main window's fields to be filled and
 // prints the twelve, one per line in field-number order; `read_window more` prints the More
-// info window's four fields; `read_window box` prints the text of the "Info" message box;
-// `read_window where CAPTION` prints the screen centre of the main window's button so
-// captioned, for a mouse click; `read_window focus` prints the active window's caption and the
-// control that has the keyboard; `read_window more-places` the More info fields' places on the
-// screen; `read_window desktop` prints the screen's size. Texts come out as UTF-8. Exit status 2 when the window does not appear within
-// ten seconds, 3 when the button is hidden.
+// info window's four fields; `read_window box [CAPTION]` prints the text of the message box so
+// captioned, "Info" by default; `read_window where CAPTION` prints the screen centre of the
+// main window's button so captioned, for a mouse click; `read_window focus` prints the active
+// window's caption and the control that has the keyboard; `read_window more-places` the More
+// info fields' places on the screen; `read_window desktop` prints the screen's size. Texts come
+// out as UTF-8. Exit status 2 when the window does not appear within ten seconds, 3 when the
+// button is hidden.
 #include "platform/wide_text.hpp"
 #include "win32/control_ids.hpp"
 
@@ -76,7 +77,9 @@ int main(int argc, char** argv)
         return 0;
     }
     if (mode == "box") {
-        HWND box = wait_for(L"#32770", L"Info", [](HWND) { return true; });
+        const std::wstring caption =
+            argc > 2 ? vexlor::platform::wide_from_utf8(argv[2]) : std::wstring(L"Info");
+        HWND box = wait_for(L"#32770", caption.c_str(), [](HWND) { return true; });
         if (box == nullptr) {
             return 2;
         }
@@ -156,6 +159,6 @@ int main(int argc, char** argv)
         return 0;
     }
     std::fprintf(stderr,
-                 "usage: read_window fields|more|box|where CAPTION|focus|more-places|desktop\n");
+                 "usage: read_window fields|more|box [CAPTION]|where CAPTION|focus|more-places|desktop\n");
     return 125;
 }

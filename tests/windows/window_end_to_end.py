@@ -318,6 +318,16 @@ class WindowEndToEnd(unittest.TestCase):
                 press_in_window("^Info$", "Return")
                 self.assertEqual(self.finish(), 0)
 
+    def test_version_and_help_answer_in_a_box(self):
+        for option, first_line in [("--version", "vexlor 0.15"), ("--help", "Usage: vexlor")]:
+            with self.subTest(option=option):
+                self.process = start_vexlor(option)
+                answer = read_window("box", CAPTION)
+                self.assertIsNotNone(answer, "no box answered")
+                self.assertTrue(answer[0].startswith(first_line), answer)
+                press_in_window(f"^{re.escape(CAPTION)}$", "Return")
+                self.assertEqual(self.finish(), 0)
+
     def test_without_a_file_open_is_shown_and_opens_the_chosen_file(self):
         path = os.path.join(self.folder, "chosen.avi")
         avi_files.write_avi(path)
