@@ -298,13 +298,21 @@ class RealFiles(unittest.TestCase):
         self.assertEqual(line["time"], "00:00:07:12")
         self.assertEqual(line["fps"], "25.00")
         self.assertIn("00:00:07:12 sec., 25.00 frames per sec.", line["all_in_one"])
-        megabytes = os.path.getsize(path) // 1048576
-        self.assertEqual(line["average_rate"], megabytes * 1024 // 432)
-        self.assertEqual(line["audio_megabytes"], 432 * 64 / 8192)  # 8-bit PCM at 8000 Hz
+        # ffmpeg writes 1,248,048,126 bytes: 1190 whole megabytes over 432 seconds, 2820 KB/s
+        # (2821.2 from the exact size; the rate is taken from the whole megabytes).
+        self.assertEqual(line["file_size"], "1190 mB")
+        self.assertEqual(line["average_rate"], 2820)
+        self.assertEqual(line["audio_megabytes"], 3.375)  # 432 s of 8-bit PCM at 8000 Hz
 
         # Cut in the second RIFF part: its index chunks are gone, the first part's idx1 stays.
-        os.truncate(path, os.path.getsize(path) - 5_000_000)
-        cut = vexlor_details([path])[OPENDML]
+        # A copy is cut, not the file the other tests share.
+        with tempfile.TemporaryDirectory() as folder:
+            cut_path = os.path.join(folder, OPENDML)
+            with open(path, "rb") as source, open(cut_path, "wb") as copy:
+                left = os.path.getsize(path) - 5_000_000
+                while left > 0:
+                    left -= os.copy_file_range(source.fileno(), copy.fileno(), left)
+            cut = vexlor_details([cut_path])[OPENDML]
         self.assertEqual((cut["truncated"], cut["index"]), (True, "idx1"))
         self.assertEqual(cut["time"], "00:00:07:12")
         self.assertEqual(cut["duration_seconds"], 432)
