@@ -23,7 +23,10 @@ fuzzer=build/fuzz/fuzz/vexlor_analysis_fuzzer
 corpus=fuzz/corpus
 
 work="$(mktemp -d)"
-mkdir -p "$work/new" "$work/seeds" "$work/merged" "$work/findings" "$corpus"
+# Removed however the run ends; a finding is kept in the build tree, where it outlives the run.
+trap 'rm -rf "$work"' EXIT
+findings=build/fuzz/findings
+mkdir -p "$work/new" "$work/seeds" "$work/merged" "$findings" "$corpus"
 # An input starts with the length of its settings; the fixtures, with none, are whole files.
 for fixture in tests/fixtures/*.avi; do
     { printf '\0\0'; cat "$fixture"; } >"$work/seeds/$(basename "$fixture")"
@@ -35,19 +38,18 @@ if compgen -G "fuzz/regressions/*" >/dev/null; then
 fi
 status=0
 "$fuzzer" -max_total_time="$seconds" -max_len=13300 -print_final_stats=1 -dict=fuzz/avi.dict \
-    -artifact_prefix="$work/findings/" "$work/new" "$corpus" "$work/seeds" >"$work/log" 2>&1 ||
+    -artifact_prefix="$findings/" "$work/new" "$corpus" "$work/seeds" >"$work/log" 2>&1 ||
     status=$?
 # The last coverage line and the final statistics; on a finding, the report before them.
 if [ "$status" -ne 0 ]; then
     tail -n 60 "$work/log"
-    echo "fuzz: finding kept in $work/findings" >&2
+    echo "fuzz: finding kept in $findings" >&2
     exit "$status"
 fi
 grep -E '^#[0-9]+' "$work/log" | tail -n 1
 grep '^stat::' "$work/log"
 
 if [ "$merge" != 1 ]; then
-    rm -rf "$work"
     exit 0
 fi
 # The smallest set of inputs that covers every edge the old corpus and the new inputs reached.
@@ -57,4 +59,3 @@ find "$corpus" -type f -delete
 cp "$work/merged"/* "$corpus"/ 2>/dev/null || true
 echo "fuzz: corpus $corpus: $(find "$corpus" -type f | wc -l) inputs," \
     "$(($(cat "$corpus"/* | wc -c) / 1024)) KiB"
-rm -rf "$work"

@@ -6,14 +6,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
 passed=0
+# The tests' Python leaves no compiled files beside its sources.
+export PYTHONDONTWRITEBYTECODE=1
+# One log for the counts, removed however the script ends: a failed suite stops it midway.
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
 
 # Runs one preset's suites and adds its count to the total; any failure stops the script.
 run_suites() {
-    local log
-    log="$(mktemp)"
     ctest --preset "$1" -j "$jobs" | tee "$log"
     passed=$((passed + $(sed -n 's/.* tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$log")))
-    rm -f "$log"
 }
 
 scripts/install-deps.sh
@@ -25,11 +27,9 @@ run_suites ci
 
 echo "== Debian packages: build them, unpack each into a throwaway root and check what it installs"
 scripts/package.sh
-log="$(mktemp)"
 bash tests/packaging/check_package.sh build/release/vexlor-cli_*.deb build/release/vexlor_*.deb \
     | tee "$log"
 passed=$((passed + $(sed -n 's/^\([0-9]*\) passed, 0 failed$/\1/p' "$log")))
-rm -f "$log"
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan >/dev/null

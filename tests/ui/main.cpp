@@ -6,9 +6,14 @@
 #include <QTest>
 
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <system_error>
+#include <unistd.h>
 #include <vector>
 
 std::unique_ptr<QObject> make_platform_ui_test();
@@ -18,8 +23,42 @@ std::unique_ptr<QObject> make_hostile_open_test();
 std::unique_ptr<QObject> make_legibility_test();
 std::unique_ptr<QObject> make_legibility_without_arial_metrics_test();
 
+namespace {
+
+// A runtime folder of the tests' own where none is given, as a desktop session gives one:
+// without it Qt makes /tmp/runtime-$USER, which would outlive the run. Removed at the end.
+class RuntimeFolder {
+public:
+    RuntimeFolder()
+    {
+        if (std::getenv("XDG_RUNTIME_DIR") != nullptr) {
+            return;
+        }
+        std::string pattern = (std::filesystem::temp_directory_path() / "vexlor-runtime-XXXXXX");
+        if (::mkdtemp(pattern.data()) != nullptr) {
+            m_path = pattern;
+            ::setenv("XDG_RUNTIME_DIR", m_path.c_str(), 1);
+        }
+    }
+    ~RuntimeFolder()
+    {
+        if (!m_path.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(m_path, ignored);
+        }
+    }
+    RuntimeFolder(const RuntimeFolder&) = delete;
+    RuntimeFolder& operator=(const RuntimeFolder&) = delete;
+
+private:
+    std::string m_path;
+};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    const RuntimeFolder runtime;
     vexlor::ui::Application app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     vexlor::platform::track_escape_key(app);

@@ -3,6 +3,10 @@
 # on windows and processes, and looks at what a window shows. Sourced, not run.
 
 work="$(mktemp -d)"
+# A runtime folder of the test's own, as a desktop session gives one: without it Qt makes
+# /tmp/runtime-$USER, which would outlive the test.
+mkdir -m 700 "$work/xdg-runtime"
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$work/xdg-runtime}"
 xvfb_pid=""
 wm_pid=""
 app_pids=()
