@@ -3,14 +3,20 @@
 
 Side by side, interleaved, several times over: the floor program (open, read the first 12489
 bytes, ask the size, close; one file after another), `vexlor-cli --json -j 1` and
-`vexlor-cli --json` with its default number of jobs, over the same corpus in three conditions:
+`vexlor-cli --json` with its default number of jobs, over the same corpus in four conditions:
 
-  warm   10,000 small AVI files and a few large sparse ones, all in the page cache;
+  named  2,000 small AVI files named one by one on the command line, all in the page cache;
+         the floor reads them from a list;
+  walk   20,000 small AVI files in 200 folders and a few large sparse ones, all in the page
+         cache, given as their top folder; the floor walks them too, listing each folder once
+         and opening each file relative to it;
   cold   2,000 AVI files of 256 KB, each evicted from the page cache with
          posix_fadvise(POSIX_FADV_DONTNEED) before every run (no machine-wide cache drop);
   share  the same 2,000 files through vexlor-slowfs, a FUSE file system that adds a fixed
          latency (2 ms) to every open and read, mounted and unmounted here; the floor with many
          threads shows what the share itself can serve.
+
+With --baseline OLD, an older vexlor-cli is timed beside the current one in the same runs.
 
 Prints the time per file, the ratios to the floor, the processor time and the peak memory of
 each command, then the peak memory of vexlor-cli for two collections of different sizes.
@@ -167,7 +173,11 @@ def main():
     parser.add_argument("--cli", required=True, help="the vexlor-cli binary")
     parser.add_argument("--floor", required=True, help="the vexlor-floor binary")
     parser.add_argument("--slowfs", default="", help="the vexlor-slowfs binary ('' for none)")
-    parser.add_argument("--files", type=int, default=10_000, help="small files, warm")
+    parser.add_argument("--files", type=int, default=20_000, help="small files, walked warm")
+    parser.add_argument("--named", type=int, default=2_000,
+                        help="small files named on the command line, warm")
+    parser.add_argument("--baseline", default="",
+                        help="an older vexlor-cli to time beside --cli ('' for none)")
     parser.add_argument("--repeat", type=int, default=7, help="runs of each command, warm")
     parser.add_argument("--cold-files", type=int, default=2_000,
                         help="files of 256 KB, cold and on the share")
@@ -175,8 +185,8 @@ def main():
     parser.add_argument("--share-repeat", type=int, default=3,
                         help="runs of each command on the share")
     parser.add_argument("--delay-ms", type=int, default=2, help="the share's wait per call")
-    parser.add_argument("--only", default="warm,cold,share,memory",
-                        help="which parts to run, of warm,cold,share,memory")
+    parser.add_argument("--only", default="named,walk,cold,share,memory",
+                        help="which parts to run, of named,walk,cold,share,memory")
     parser.add_argument("--memory", default="1000,100000",
                         help="collection sizes for the peak-memory figures")
     args = parser.parse_args()
@@ -187,26 +197,45 @@ def main():
     jobs = os.cpu_count() or 1
     work = tempfile.mkdtemp(prefix="vexlor-bench-")
 
-    def commands(folder, path_list):
-        return {
-            FLOOR: [args.floor, path_list],
-            "vexlor-cli --json -j 1": [args.cli, "--json", "-j", "1", folder],
-            f"vexlor-cli --json (default -j {jobs})": [args.cli, "--json", folder],
-        }
+    def commands(floor, targets):
+        """The floor, then each vexlor-cli at -j 1 and at its default, over `targets`."""
+        runs = {FLOOR: [args.floor, *floor]}
+        for label, cli in [("", args.cli), ("baseline ", args.baseline)]:
+            if cli:
+                runs[f"{label}vexlor-cli --json -j 1"] = [cli, "--json", "-j", "1", *targets]
+                runs[f"{label}vexlor-cli --json (default -j {jobs})"] = [cli, "--json", *targets]
+        return runs
+
+    def warm_goals(medians):
+        names = list(medians)
+        print()
+        goal("-j 1", medians[names[1]] / medians[FLOOR], 1.3)
+        goal(f"default -j on {jobs} cores", medians[names[2]] / medians[FLOOR], 0.7)
 
     try:
-        if "warm" in parts:
+        if parts & {"named", "walk"}:
             corpus = os.path.join(work, "warm")
             print(f"Building {args.files:,} small AVI files and {len(LARGE_SIZES_GIB)} large "
                   f"sparse ones in {work} ...", flush=True)
             paths = build_collection(corpus, args.files, large=True)
-            warm = commands(corpus, write_list(os.path.join(work, "warm.txt"), paths))
-            medians = measure("page cache warm", warm, len(paths), args.repeat, work,
+
+        if "named" in parts:
+            # Small files only, spread over the folders, as a person picks them out.
+            small = [p for p in paths if "large" not in p]
+            named = small[::max(1, len(small) // args.named)][:args.named]
+            runs = commands([write_list(os.path.join(work, "named.txt"), named)], named)
+            medians = measure("named on the command line, page cache warm", runs, len(named),
+                              args.repeat, work, before_each=lambda: touch(named), warm_up=True)
+            warm_goals(medians)
+
+        if "walk" in parts:
+            runs = commands(["--walk", corpus], [corpus])
+            medians = measure(f"walked in {len(paths) // FILES_PER_FOLDER} folders, page cache "
+                              "warm", runs, len(paths), args.repeat, work,
                               before_each=lambda: touch(paths), warm_up=True)
-            names = list(medians)
-            print()
-            goal("-j 1", medians[names[1]] / medians[FLOOR], 1.25)
-            goal(f"default -j on {jobs} cores", medians[names[2]] / medians[FLOOR], 0.8)
+            warm_goals(medians)
+
+        if parts & {"named", "walk"}:
             shutil.rmtree(corpus)
 
         if parts & {"cold", "share"}:
@@ -216,7 +245,7 @@ def main():
             os.sync()  # written pages must reach the disk before they can be dropped
 
         if "cold" in parts:
-            cold = commands(corpus, write_list(os.path.join(work, "cold.txt"), paths))
+            cold = commands([write_list(os.path.join(work, "cold.txt"), paths)], [corpus])
             medians = measure("each file evicted from the page cache before every run", cold,
                               len(paths), args.cold_repeat, work,
                               before_each=lambda: evict(paths), warm_up=True)
@@ -235,7 +264,7 @@ def main():
                         share_list = write_list(os.path.join(work, "share.txt"),
                                                 [os.path.join(mount, os.path.relpath(p, corpus))
                                                  for p in paths])
-                        share = commands(mount, share_list)
+                        share = commands([share_list], [mount])
                         share["its own limit: vexlor-floor --threads 128"] = [
                             args.floor, "--threads", "128", share_list]
                         medians = measure(f"on a FUSE share adding {args.delay_ms} ms to every "
