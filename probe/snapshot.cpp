@@ -7,20 +7,15 @@ namespace vexlor::probe {
 int find_pattern(const std::uint8_t* window, std::string_view pattern, int length)
 {
     assert(!pattern.empty());
-    const auto a = static_cast<int>(pattern.size());
-    int k = 0;
-    for (int p = 0; p < length; ++p) {
-        if (window[p] == static_cast<std::uint8_t>(pattern[static_cast<std::size_t>(k)])) {
-            if (++k == a) {
-                return p - a + 1;
-            }
-        } else {
-            // Restart one byte after the first byte of the failed partial match.
-            p -= k;
-            k = 0;
-        }
+    if (length <= 0) {
+        return -1;
     }
-    return -1;
+    // The first match that lies wholly inside, as a byte-by-byte scan finds it; the library's
+    // search looks for the first byte with memchr, many bytes a step.
+    const std::string_view bytes(reinterpret_cast<const char*>(window),
+                                 static_cast<std::size_t>(length));
+    const std::size_t found = bytes.find(pattern);
+    return found == std::string_view::npos ? -1 : static_cast<int>(found);
 }
 
 int find_pattern(const HeaderBuffer& buf, std::size_t window_offset, std::string_view pattern,
