@@ -265,14 +265,22 @@ def main():
                                                 [os.path.join(mount, os.path.relpath(p, corpus))
                                                  for p in paths])
                         share = commands([share_list], [mount])
-                        share["its own limit: vexlor-floor --threads 128"] = [
+                        share["vexlor-cli --json -j 64"] = [args.cli, "--json", "-j", "64", mount]
+                        threads_64 = "64 plain threads: vexlor-floor --threads 64"
+                        share[threads_64] = [args.floor, "--threads", "64", share_list]
+                        share["128 plain threads: vexlor-floor --threads 128"] = [
                             args.floor, "--threads", "128", share_list]
                         medians = measure(f"on a FUSE share adding {args.delay_ms} ms to every "
                                           "open and read", share, len(paths), args.share_repeat,
                                           work)
+                        names = list(medians)
                         print()
-                        goal("on the share, default -j",
-                             medians[list(medians)[2]] / medians[FLOOR], 0.1)
+                        goal("on the share, default -j", medians[names[2]] / medians[FLOOR], 0.1)
+                        for name in [names[2], "vexlor-cli --json -j 64"]:
+                            print(f"{name}: {medians[name] / medians[threads_64]:.2f}x "
+                                  "64 plain threads")
+                        print(f"Goal default -j at most 1.15x 64 plain threads: "
+                              f"{medians[names[2]] / medians[threads_64]:.2f}x")
                 except slow_share.MountError as error:
                     print(f"\nNo figures on a share: {error}")
 

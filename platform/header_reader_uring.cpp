@@ -8,9 +8,10 @@
 //
 // The kernel makes an open at once, on this thread, when it knows the name already, expecting it
 // not to wait; but a FUSE or network file system may wait on its server there, and a batch of
-// opens would then wait one after another. So opens go in by themselves, timed, and while they
-// are slow they are handed to the kernel's workers instead, which wait side by side; now and
-// then one open is made at once again, to notice when they have become quick.
+// opens would then wait one after another. So the first open goes in by itself, timed, the
+// others of its batch to the kernel's workers; while opens are slow they all go to the workers,
+// which wait side by side, and so do the closes, which wait on the server to flush; now and then
+// one open is made at once again, to notice when they have become quick.
 #include "header_reader_internal.hpp"
 
 #include "posix_internal.hpp"
@@ -116,7 +117,10 @@ public:
         io_uring_sqe* sqe = next_sqe();
         io_uring_prep_openat(sqe, AT_FDCWD, path, posix::k_open_flags, 0);
         io_uring_sqe_set_data64(sqe, user_data(index, Step::open));
-        if (m_opens_to_workers && ++m_opens_since_probe < k_opens_between_probes) {
+        // Until a first open has shown how long one takes, only that one is made at once: a
+        // whole first batch made at once on a share would wait its opens one after another.
+        const bool probing = !m_opens_timed && m_opens_at_once > 0;
+        if (probing || (m_opens_to_workers && ++m_opens_since_probe < k_opens_between_probes)) {
             sqe->flags |= IOSQE_ASYNC;
         } else {
             m_opens_since_probe = 0;
@@ -186,6 +190,7 @@ private:
         const int error = submit();
         if (error == 0 && at_once > 0) {
             m_opens_to_workers = std::chrono::steady_clock::now() - began > at_once * k_slow_open;
+            m_opens_timed = true;
         }
         return error;
     }
@@ -267,6 +272,10 @@ private:
         io_uring_sqe* close = next_sqe();
         io_uring_prep_close(close, slot.fd);
         io_uring_sqe_set_data64(close, user_data(index, Step::close));
+        // Where opens wait on a server, a close waits there too, to flush: the workers make it.
+        if (m_opens_to_workers) {
+            close->flags |= IOSQE_ASYNC;
+        }
         ++slot.waiting;
     }
 
@@ -293,6 +302,7 @@ private:
     bool m_ready = false;
     bool m_skip_advice_completion = false;
     bool m_opens_to_workers = false;
+    bool m_opens_timed = false; // whether an open made at once has been timed yet
     unsigned m_opens_at_once = 0; // opens asked for since the last submission, not handed on
     unsigned m_opens_since_probe = 0;
     std::vector<Slot> m_slots;
