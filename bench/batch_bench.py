@@ -245,12 +245,18 @@ def main():
             os.sync()  # written pages must reach the disk before they can be dropped
 
         if "cold" in parts:
-            cold = commands([write_list(os.path.join(work, "cold.txt"), paths)], [corpus])
+            cold_list = write_list(os.path.join(work, "cold.txt"), paths)
+            cold = commands([cold_list], [corpus])
+            threads_64 = "64 plain threads: vexlor-floor --threads 64"
+            cold[threads_64] = [args.floor, "--threads", "64", cold_list]
             medians = measure("each file evicted from the page cache before every run", cold,
                               len(paths), args.cold_repeat, work,
                               before_each=lambda: evict(paths), warm_up=True)
+            default = list(medians)[2]
             print()
-            goal("cold, default -j", medians[list(medians)[2]] / medians[FLOOR], 0.35)
+            goal("cold, default -j", medians[default] / medians[FLOOR], 0.35)
+            print(f"Goal cold, default -j at most 0.7x 64 plain threads: "
+                  f"{medians[default] / medians[threads_64]:.2f}x")
 
         if "share" in parts:
             reason = slow_share.unavailable(args.slowfs)
