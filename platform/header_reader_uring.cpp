@@ -10,8 +10,8 @@
 // not to wait; but a FUSE or network file system may wait on its server there, and a batch of
 // opens would then wait one after another. So the first open goes in by itself, timed, the
 // others of its batch to the kernel's workers; while opens are slow they all go to the workers,
-// which wait side by side, and so do the closes, which wait on the server to flush; now and then
-// one open is made at once again, to notice when they have become quick.
+// which wait side by side; now and then one open is made at once again, to notice when they have
+// become quick.
 #include "header_reader_internal.hpp"
 
 #include "posix_internal.hpp"
@@ -272,10 +272,6 @@ private:
         io_uring_sqe* close = next_sqe();
         io_uring_prep_close(close, slot.fd);
         io_uring_sqe_set_data64(close, user_data(index, Step::close));
-        // Where opens wait on a server, a close waits there too, to flush: the workers make it.
-        if (m_opens_to_workers) {
-            close->flags |= IOSQE_ASYNC;
-        }
         ++slot.waiting;
     }
 
