@@ -88,6 +88,11 @@ CellValue subtitle_files(const FileResult& result)
     return std::span<const std::string>(result.details.subtitle_files);
 }
 
+CellValue pitfalls(const FileResult& result)
+{
+    return std::span<const std::string>(result.details.pitfalls);
+}
+
 CellValue index_kind(const FileResult& result)
 {
     const auto& index = result.details.index;
@@ -155,8 +160,37 @@ constexpr Column k_report_columns[] = {
     {"audio_channel_layout", text, accepted, detail<&Details::audio_channel_layout>, "Speakers"},
     {"audio_bit_depth", integer, accepted, audio_bit_depth, "Bit depth"},
     {"writing_application", text, accepted, detail<&Details::writing_application>, "Written by"},
+    {"divx_profile", text, accepted, detail<&Details::divx_profile>, "DivX profile"},
+    {"pitfalls", text_list, accepted, pitfalls, "Pitfalls"},
     {"error", text, refused, error_text},
 };
+
+constexpr Column column_named(std::string_view key)
+{
+    for (const Column& column : k_report_columns) {
+        if (column.key == key) {
+            return column;
+        }
+    }
+    return k_report_columns[0]; // not reached: a missing key fails to compile below
+}
+
+// What --pitfalls lists of a file: the same cells as the whole report's, a few of them.
+constexpr Column k_pitfall_columns[] = {
+    column_named("path"),         column_named("accepted"), column_named("divx_profile"),
+    column_named("pitfalls"),     column_named("error"),
+};
+
+constexpr bool pitfall_columns_named()
+{
+    for (std::size_t i = 1; i < std::size(k_pitfall_columns); ++i) {
+        if (k_pitfall_columns[i].key == k_report_columns[0].key) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(pitfall_columns_named(), "a column of --pitfalls is missing from the report");
 
 constexpr bool keys_unique()
 {
@@ -245,6 +279,14 @@ std::string double_text(double value)
 } // namespace
 
 std::span<const Column> report_columns() { return k_report_columns; }
+
+std::span<const Column> pitfall_columns() { return k_pitfall_columns; }
+
+bool may_not_play(const FileResult& result)
+{
+    return result.outcome != probe::Outcome::accepted || !result.details.pitfalls.empty() ||
+           result.details.divx_profile == "none";
+}
 
 bool has_cell(const Column& column, const FileResult& result)
 {

@@ -60,6 +60,14 @@ struct Column {
 // Every column in output order: `path` and `accepted` first, `error` last.
 std::span<const Column> report_columns();
 
+// The columns of --pitfalls, a few of the report's in the same order: `path`, `accepted`,
+// `divx_profile`, `pitfalls` and `error`.
+std::span<const Column> pitfall_columns();
+
+// Whether --pitfalls lists `result`: refused, with a pitfall, or fit for no DivX profile. A file
+// whose profile cannot be told and that shows no pitfall is not listed.
+bool may_not_play(const FileResult& result);
+
 // Whether `column` has a cell for `result`.
 bool has_cell(const Column& column, const FileResult& result);
 

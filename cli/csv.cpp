@@ -10,10 +10,10 @@ namespace {
 constexpr std::string_view k_formula_starts = "=+-@\t\r";
 
 // The first line: the same keys as a JSON object, `error` last.
-std::string csv_header()
+std::string csv_header_of(std::span<const Column> columns)
 {
     std::string out;
-    for (const Column& column : report_columns()) {
+    for (const Column& column : columns) {
         if (!out.empty()) {
             out += ',';
         }
@@ -24,11 +24,11 @@ std::string csv_header()
 }
 
 // A refused file's row has its path, `false` and the error, and every other cell empty.
-std::string csv_row(const FileResult& result)
+std::string csv_row_of(std::span<const Column> columns, const FileResult& result)
 {
     std::string out;
     bool first = true;
-    for (const Column& column : report_columns()) {
+    for (const Column& column : columns) {
         if (!first) {
             out += ',';
         }
@@ -50,6 +50,17 @@ std::string csv_row(const FileResult& result)
     }
     out += k_csv_record_end;
     return out;
+}
+
+std::string csv_header() { return csv_header_of(report_columns()); }
+
+std::string csv_row(const FileResult& result) { return csv_row_of(report_columns(), result); }
+
+std::string csv_pitfall_header() { return csv_header_of(pitfall_columns()); }
+
+std::string csv_pitfall_row(const FileResult& result)
+{
+    return may_not_play(result) ? csv_row_of(pitfall_columns(), result) : std::string();
 }
 
 } // namespace
@@ -75,5 +86,6 @@ void append_csv_field(std::string& out, std::string_view text)
 }
 
 const OutputFormat k_csv_format{csv_header, csv_row, false, false};
+const OutputFormat k_csv_pitfalls_format{csv_pitfall_header, csv_pitfall_row, false, false};
 
 } // namespace vexlor::cli

@@ -23,4 +23,7 @@ inline constexpr std::string_view k_csv_record_end = "\r\n";
 // A header line with every column's key, then a row per result.
 extern const OutputFormat k_csv_format;
 
+// --pitfalls --csv: the pitfall columns' header, then a row per file that may not play.
+extern const OutputFormat k_csv_pitfalls_format;
+
 } // namespace vexlor::cli

@@ -15,14 +15,14 @@ namespace {
 // Printable ASCII other than the quote and the backslash goes out as it is.
 bool is_plain(std::uint8_t c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; }
 
-std::string json_line(const FileResult& result)
+std::string json_object(std::span<const Column> columns, const FileResult& result)
 {
     // The path column comes first in every row, so the first key's quote can open the object.
     std::string out;
     out.reserve(1024);
     out += "{\"";
     std::string_view separator;
-    for (const Column& column : report_columns()) {
+    for (const Column& column : columns) {
         if (!has_cell(column, result)) {
             continue;
         }
@@ -50,6 +50,13 @@ std::string json_line(const FileResult& result)
     }
     out += "}\n";
     return out;
+}
+
+std::string json_line(const FileResult& result) { return json_object(report_columns(), result); }
+
+std::string json_pitfall_line(const FileResult& result)
+{
+    return may_not_play(result) ? json_object(pitfall_columns(), result) : std::string();
 }
 
 } // namespace
@@ -89,5 +96,6 @@ void append_json_string(std::string& out, std::string_view text)
 }
 
 const OutputFormat k_json_format{nullptr, json_line, false, false};
+const OutputFormat k_json_pitfalls_format{nullptr, json_pitfall_line, false, false};
 
 } // namespace vexlor::cli

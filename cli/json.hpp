@@ -16,4 +16,7 @@ void append_json_string(std::string& out, std::string_view text);
 // A result as one JSON object on a line of its own: JSON Lines.
 extern const OutputFormat k_json_format;
 
+// --pitfalls --json: the files that may not play, each an object of the pitfall columns.
+extern const OutputFormat k_json_pitfalls_format;
+
 } // namespace vexlor::cli

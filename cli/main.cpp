@@ -34,7 +34,7 @@ constexpr unsigned k_max_jobs = 1024;
 constexpr std::size_t k_output_buffer_size = 64 * 1024;
 
 constexpr std::string_view k_usage =
-    "Usage: vexlor-cli [--json | --summary | --csv] [--deep] [-j N] PATH...\n"
+    "Usage: vexlor-cli [--json | --summary | --csv] [--pitfalls] [--deep] [-j N] PATH...\n"
     "Reports what each AVI file holds: video codec, frame size, playing time, frames per\n"
     "second, audio format, sampling rate, channels, subtitles beside it, rough stream sizes and\n"
     "the program that wrote it, then the details: exact playing time and frame rate, stream\n"
@@ -47,6 +47,9 @@ constexpr std::string_view k_usage =
     "  --summary   one summary line per file\n"
     "  --json      one JSON object per file, in order (JSON Lines)\n"
     "  --csv       a header line, then one row per file with the keys of --json\n"
+    "  --pitfalls  list only the files that may not play: a line with the path, the smallest\n"
+    "              DivX profile the file fits and its pitfalls, for a file with a pitfall or\n"
+    "              no profile; with --json or --csv, those keys alone\n"
     "  --deep      also read a few small pieces past the first 12489 bytes, to tell whether\n"
     "              the file is cut short and which index it holds\n"
     "  -j N, --jobs=N\n"
@@ -64,6 +67,7 @@ static_assert(vexlor::cli::k_default_reads_in_flight == 64,
 struct Options {
     const OutputFormat* format = &vexlor::cli::k_text_format;
     bool read_past = false;
+    bool pitfalls = false;
     unsigned jobs = 0; // 0: one per core
     std::vector<std::string> paths;
 };
@@ -224,6 +228,8 @@ int main(int argc, char** argv)
             return k_exit_all_accepted;
         } else if (arg == "--deep") {
             options.read_past = true;
+        } else if (arg == "--pitfalls") {
+            options.pitfalls = true;
         } else if (const FormatOption* option = format_option(arg)) {
             if (chosen_format != nullptr && option != chosen_format) {
                 // Named in the order of the usage line, whichever came first.
@@ -256,6 +262,16 @@ int main(int argc, char** argv)
     }
     if (options.paths.empty()) {
         return usage_error("no file given");
+    }
+    if (options.pitfalls) {
+        if (options.format == &vexlor::cli::k_summary_format) {
+            return usage_error("--summary and --pitfalls cannot be combined");
+        }
+        options.format = options.format == &vexlor::cli::k_json_format
+                             ? &vexlor::cli::k_json_pitfalls_format
+                         : options.format == &vexlor::cli::k_csv_format
+                             ? &vexlor::cli::k_csv_pitfalls_format
+                             : &vexlor::cli::k_pitfalls_format;
     }
 
     // A collection's report is megabytes: written in large blocks, not one small block a time.

@@ -123,9 +123,34 @@ std::string summary_line(const FileResult& result)
     return visible_text(result.field(probe::Field::all_in_one)) + "\n";
 }
 
+// "movie.avi: Home Theater; vbr_mp3": the path, the profile and the pitfalls.
+std::string pitfall_line(const FileResult& result)
+{
+    if (!may_not_play(result)) {
+        return {};
+    }
+    const auto& profile = result.details.divx_profile;
+    std::string out = visible_text(result.path);
+    out += ": ";
+    out += !profile ? "profile unknown" : *profile == "none" ? "no DivX profile" : *profile;
+    out += "; ";
+    std::string_view separator;
+    for (const std::string& pitfall : result.details.pitfalls) {
+        out += separator;
+        separator = ", ";
+        out += pitfall;
+    }
+    if (result.details.pitfalls.empty()) {
+        out += "no pitfalls";
+    }
+    out += '\n';
+    return out;
+}
+
 } // namespace
 
 const OutputFormat k_text_format{nullptr, text_report, true, true};
 const OutputFormat k_summary_format{nullptr, summary_line, true, false};
+const OutputFormat k_pitfalls_format{nullptr, pitfall_line, true, false};
 
 } // namespace vexlor::cli

@@ -8,5 +8,7 @@ namespace vexlor::cli {
 
 extern const OutputFormat k_text_format;
 extern const OutputFormat k_summary_format;
+// --pitfalls: a line for each file that may not play, its path, DivX profile and pitfalls.
+extern const OutputFormat k_pitfalls_format;
 
 } // namespace vexlor::cli

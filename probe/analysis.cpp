@@ -5,6 +5,7 @@
 #include "probe/number_text.hpp"
 #include "probe/operacje_divx.hpp"
 #include "probe/past_snapshot.hpp"
+#include "probe/playback.hpp"
 
 namespace vexlor::probe {
 
@@ -203,6 +204,7 @@ Outcome analyse_read_file(const std::string& path, operacje_divx& probe, ReadSta
             options.details->truncated = past.truncated;
             options.details->index = past.index;
         }
+        judge_playback(*options.details, {start.file_size, report.average_rate});
     }
     return Outcome::accepted;
 }

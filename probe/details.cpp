@@ -191,6 +191,8 @@ VideoBitstream video_bitstream(const HeaderBuffer& buf, const AviLayout& layout,
         found.profile = found.profile ? found.profile : more.profile;
         found.qpel = found.qpel ? found.qpel : more.qpel;
         found.gmc = found.gmc ? found.gmc : more.gmc;
+        found.mpeg_quant = found.mpeg_quant ? found.mpeg_quant : more.mpeg_quant;
+        found.b_frames = found.b_frames ? found.b_frames : more.b_frames;
         found.interlaced = found.interlaced ? found.interlaced : more.interlaced;
         if (!found.width) {
             found.width = more.width;
@@ -221,6 +223,8 @@ void read_video_headers(const HeaderBuffer& buf, const AviLayout& layout, Detail
     details.video_profile = bitstream.profile;
     details.qpel = bitstream.qpel;
     details.gmc = bitstream.gmc;
+    details.mpeg_quant = bitstream.mpeg_quant;
+    details.b_frames = bitstream.b_frames;
     if (!details.encoder && bitstream.encoder) {
         details.encoder = escaped(*bitstream.encoder);
     }
@@ -251,6 +255,8 @@ void read_video_headers(const HeaderBuffer& buf, const AviLayout& layout, Detail
     if (width == 0 || height == 0) {
         return;
     }
+    details.width = static_cast<std::uint32_t>(width);
+    details.height = static_cast<std::uint32_t>(height);
     double pixel_aspect = 1.0; // square where nothing says otherwise
     if (bitstream.pixel_aspect_ratio) {
         pixel_aspect = *bitstream.pixel_aspect_ratio;

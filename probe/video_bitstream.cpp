@@ -95,6 +95,9 @@ constexpr ProfileLevel k_mpeg4_profiles[] = {
 constexpr double k_mpeg4_pixel_aspects[] = {1.0, 12.0 / 11, 10.0 / 11, 16.0 / 11, 40.0 / 33};
 constexpr std::uint32_t k_extended_par = 15;
 
+// video_object_type_indication of a Simple object, which has no B-frames.
+constexpr std::uint32_t k_simple_object = 1;
+
 constexpr std::uint32_t k_shape_rectangular = 0;
 constexpr std::uint32_t k_shape_grayscale = 3;
 constexpr std::uint32_t k_sprite_static = 1;
@@ -126,7 +129,8 @@ int bit_length(std::uint32_t value)
 bool read_vol(const std::uint8_t* bytes, std::size_t size, VideoBitstream& out)
 {
     BitReader reader(bytes, size);
-    reader.skip(1 + 8); // random_accessible_vol, video_object_type_indication
+    reader.skip(1); // random_accessible_vol
+    const std::uint32_t object_type = reader.bits(8);
     std::uint32_t verid = 1;
     if (reader.bit() != 0) {
         verid = reader.bits(4);
@@ -143,8 +147,13 @@ bool read_vol(const std::uint8_t* bytes, std::size_t size, VideoBitstream& out)
     } else if (aspect >= 1 && aspect <= std::size(k_mpeg4_pixel_aspects)) {
         pixel_aspect = k_mpeg4_pixel_aspects[aspect - 1];
     }
+    std::optional<bool> b_frames;
+    if (object_type == k_simple_object) {
+        b_frames = false;
+    }
     if (reader.bit() != 0) { // vol_control_parameters
-        reader.skip(2 + 1);  // chroma_format, low_delay
+        reader.skip(2);      // chroma_format
+        b_frames = reader.bit() == 0; // low_delay
         if (reader.bit() != 0) {
             reader.skip(15 + 1 + 15 + 1 + 15 + 1 + 3 + 11 + 1 + 15 + 1); // VBV parameters
         }
@@ -186,13 +195,15 @@ bool read_vol(const std::uint8_t* bytes, std::size_t size, VideoBitstream& out)
     out.pixel_aspect_ratio = pixel_aspect;
     out.interlaced = interlaced;
     out.gmc = sprite == k_sprite_gmc ? warp_points : 0;
+    out.b_frames = b_frames;
     if (reader.bit() != 0) { // not_8_bit
         reader.skip(4 + 4);  // quant_precision, bits_per_pixel
     }
     if (shape == k_shape_grayscale) {
         return true;
     }
-    if (reader.bit() != 0) { // quant_type
+    const bool mpeg_quant = reader.bit() != 0; // quant_type
+    if (mpeg_quant) {
         if (reader.bit() != 0) {
             skip_quant_matrix(reader);
         }
@@ -204,6 +215,7 @@ bool read_vol(const std::uint8_t* bytes, std::size_t size, VideoBitstream& out)
     const bool qpel = verid != 1 && reader.bit() != 0;
     if (!reader.overrun()) {
         out.qpel = qpel;
+        out.mpeg_quant = mpeg_quant;
     }
     return true;
 }

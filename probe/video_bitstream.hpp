@@ -14,6 +14,10 @@ struct VideoBitstream {
     std::optional<std::string> profile; // "Advanced Simple@L5", "High@L4.1"
     std::optional<bool> qpel;           // MPEG-4 only
     std::optional<std::int64_t> gmc;    // MPEG-4 only: warp points, 0 when off
+    std::optional<bool> mpeg_quant;     // MPEG-4 only: the MPEG quantiser instead of H.263's
+    // MPEG-4 only: whether B-frames may follow, as low_delay states it; a Simple object, which
+    // has no B-frames, needs no statement. Empty where nothing says.
+    std::optional<bool> b_frames;
     std::optional<bool> interlaced;
     // The picture's size and its pixels' aspect ratio as the bitstream states them.
     std::optional<std::uint32_t> width;

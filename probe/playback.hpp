@@ -1,0 +1,36 @@
+// Whether a file will play on the devices people own: the smallest DivX Certified profile whose
+// limits it meets, and the known causes of failed or broken playback that its headers show.
+// Both are judged from what the details hold, so they cost no read of their own.
+#pragma once
+
+#include "probe/details.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vexlor::probe {
+
+// What beyond the details the verdicts need: the file's size, and its average rate in KB/s (of
+// 1024 bytes) as More info shows it.
+struct PlaybackFacts {
+    std::int64_t file_size = 0;
+    std::int64_t average_rate = 0;
+};
+
+// "Handheld", "Portable", "Home Theater", "HD 720p", or "none" when the file meets no
+// profile's limits; empty when the details lack the video's format, picture size or frame
+// rate. A limit the details cannot show (the peak rate, the run of B-frames, an unknown tool or
+// audio format) counts as met.
+std::optional<std::string_view> divx_profile(const Details& details, PlaybackFacts facts);
+
+// The pitfalls' names in sorted order, empty when there is none. `no_index` and `truncated`
+// come only from the reads past the snapshot.
+std::vector<std::string> playback_pitfalls(const Details& details, PlaybackFacts facts);
+
+// Fills the details' `divx_profile` and `pitfalls`.
+void judge_playback(Details& details, PlaybackFacts facts);
+
+} // namespace vexlor::probe
