@@ -331,6 +331,9 @@ Details read_details(const HeaderBuffer& buf, const AviLayout& layout)
     if (layout.audio.format && layout.audio.format->holds(k_wave_format_tag, 2)) {
         details.audio_format_tag = read_le16(buf, layout.audio.format->at + k_wave_format_tag);
     }
+    if (layout.audio.format && layout.audio.format->holds(k_wave_channels, 2)) {
+        details.audio_channels = read_le16(buf, layout.audio.format->at + k_wave_channels);
+    }
     details.audio_vbr = audio_is_variable(buf, layout);
     if (const auto compression = raw_code(buf, layout.video.format, k_bitmap_compression)) {
         const auto handler = raw_code(buf, layout.video.header, k_stream_handler);

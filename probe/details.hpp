@@ -66,11 +66,13 @@ struct Details {
     // The INFO list's ISFT text: the program that wrote the file.
     std::optional<std::string> writing_application;
     // Facts the playback verdicts rest on, with no key of their own: the picture's size (the
-    // bitstream's, else the format's), the MPEG-4 quantiser and whether B-frames may follow.
+    // bitstream's, else the format's), the MPEG-4 quantiser, whether B-frames may follow, and
+    // the audio format's channel count.
     std::optional<std::uint32_t> width;
     std::optional<std::uint32_t> height;
     std::optional<bool> mpeg_quant;
     std::optional<bool> b_frames;
+    std::optional<std::uint16_t> audio_channels;
     // The verdicts of playback.hpp, filled by the analysis, which knows the file's size and
     // average rate: the smallest DivX profile the file fits ("none" for none) and the pitfalls,
     // sorted.

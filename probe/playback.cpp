@@ -48,12 +48,14 @@ constexpr std::int64_t k_two_gigabytes = std::int64_t{1} << 31;
 
 std::int64_t macroblocks(std::uint32_t pixels) { return (std::int64_t{pixels} + 15) / 16; }
 
-int speaker_count(const std::optional<std::string>& layout)
+// The speakers the layout names, else the format's channel count; 0 where neither says.
+int speaker_count(const Details& details)
 {
-    if (!layout || layout->empty()) {
-        return 0;
+    const auto& layout = details.audio_channel_layout;
+    if (layout && !layout->empty()) {
+        return static_cast<int>(std::count(layout->begin(), layout->end(), ' ')) + 1;
     }
-    return static_cast<int>(std::count(layout->begin(), layout->end(), ' ')) + 1;
+    return details.audio_channels.value_or(0);
 }
 
 bool frames_fit(const DivxProfile& profile, std::uint32_t width, std::uint32_t height,
@@ -81,7 +83,7 @@ bool audio_fits(const DivxProfile& profile, const Details& details)
         return true;
     }
     if (*details.audio_format == "AC-3" && profile.ac3) {
-        const int speakers = speaker_count(details.audio_channel_layout);
+        const int speakers = speaker_count(details);
         return profile.ac3_channels == 0 || speakers <= profile.ac3_channels;
     }
     return false;

@@ -2,6 +2,8 @@
 // shows the fields it depends on: profiles, quarter-pixel motion, global motion compensation,
 // interlacing, aspect ratios, the x264 label, and headers cut short.
 #include "probe/video_bitstream.hpp"
+#include "tests/support/bit_writer.hpp"
+#include "tests/support/mpeg4_headers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,103 +17,9 @@ namespace {
 using vexlor::probe::read_h264_headers;
 using vexlor::probe::read_mpeg4_headers;
 using vexlor::probe::VideoBitstream;
-
-class BitWriter {
-public:
-    BitWriter& bits(std::uint32_t value, int count)
-    {
-        for (int i = count - 1; i >= 0; --i) {
-            push((value >> i) & 1U);
-        }
-        return *this;
-    }
-    BitWriter& ue(std::uint32_t value)
-    {
-        const std::uint32_t code = value + 1;
-        int length = 0;
-        while ((code >> length) > 1) {
-            ++length;
-        }
-        return bits(0, length).bits(code, length + 1);
-    }
-    BitWriter& se(std::int32_t value)
-    {
-        return ue(value > 0 ? static_cast<std::uint32_t>(2 * value - 1)
-                            : static_cast<std::uint32_t>(-2 * value));
-    }
-    // Ones to the next byte, as the stop bit and padding end a NAL unit.
-    std::vector<std::uint8_t> bytes()
-    {
-        push(1);
-        while (m_count % 8 != 0) {
-            push(0);
-        }
-        return m_bytes;
-    }
-
-private:
-    void push(std::uint32_t bit)
-    {
-        if (m_count % 8 == 0) {
-            m_bytes.push_back(0);
-        }
-        m_bytes.back() = static_cast<std::uint8_t>(m_bytes.back() | bit << (7 - m_count % 8));
-        ++m_count;
-    }
-    std::vector<std::uint8_t> m_bytes;
-    std::size_t m_count = 0;
-};
-
-void append(std::vector<std::uint8_t>& out, const std::vector<std::uint8_t>& more)
-{
-    out.insert(out.end(), more.begin(), more.end());
-}
-
-struct Vol {
-    std::uint32_t verid = 2;
-    std::uint32_t aspect = 1;
-    std::uint32_t par_width = 0;
-    std::uint32_t par_height = 0;
-    bool interlaced = false;
-    std::uint32_t sprite = 0; // 0 off, 2 GMC
-    std::uint32_t warp_points = 0;
-    bool custom_matrix = false;
-    bool qpel = false;
-};
-
-// A visual object sequence with `profile`, then a video object layer of 320x240.
-std::vector<std::uint8_t> mpeg4_headers(std::uint8_t profile, const Vol& vol)
-{
-    std::vector<std::uint8_t> out{0, 0, 1, 0xB0, profile, 0, 0, 1, 0x20};
-    BitWriter w;
-    w.bits(0, 1).bits(0x11, 8).bits(1, 1).bits(vol.verid, 4).bits(1, 3).bits(vol.aspect, 4);
-    if (vol.aspect == 15) {
-        w.bits(vol.par_width, 8).bits(vol.par_height, 8);
-    }
-    w.bits(1, 1).bits(1, 2).bits(0, 1).bits(0, 1); // control: 4:2:0, low delay off, no VBV
-    w.bits(0, 2).bits(1, 1).bits(25, 16).bits(1, 1).bits(0, 1); // rectangle, 25 a second
-    w.bits(1, 1).bits(320, 13).bits(1, 1).bits(240, 13).bits(1, 1);
-    w.bits(vol.interlaced ? 1 : 0, 1).bits(1, 1).bits(vol.sprite, vol.verid == 1 ? 1 : 2);
-    if (vol.sprite == 2) {
-        w.bits(vol.warp_points, 6).bits(0, 2).bits(0, 1);
-    }
-    w.bits(0, 1); // 8 bits a sample
-    w.bits(vol.custom_matrix ? 1 : 0, 1);
-    if (vol.custom_matrix) {
-        w.bits(1, 1);
-        for (int i = 0; i < 64; ++i) {
-            w.bits(static_cast<std::uint32_t>(16 + i), 8);
-        }
-        w.bits(1, 1).bits(20, 8).bits(0, 8); // a matrix ended early by a zero
-    }
-    if (vol.verid != 1) {
-        w.bits(vol.qpel ? 1 : 0, 1);
-    }
-    w.bits(0, 8); // what follows in the layer
-    append(out, w.bytes());
-    append(out, {0, 0, 1, 0xB6, 0x10, 0x20});
-    return out;
-}
+using vexlor::test::BitWriter;
+using vexlor::test::mpeg4_headers;
+using vexlor::test::Vol;
 
 TEST(Mpeg4Headers, ProfileToolsAndAspect)
 {
@@ -155,6 +63,38 @@ TEST(Mpeg4Headers, ProfileToolsAndAspect)
         EXPECT_EQ(found.height, 240U);
         ASSERT_TRUE(found.pixel_aspect_ratio);
         EXPECT_DOUBLE_EQ(*found.pixel_aspect_ratio, c.pixel_aspect);
+    }
+}
+
+TEST(Mpeg4Headers, QuantiserAndBFrames)
+{
+    // What decides whether a player takes the stream: the MPEG quantiser, and whether B-frames
+    // may follow (low_delay 0, or an object other than Simple that does not say).
+    struct Case {
+        const char* label;
+        Vol vol;
+        bool mpeg_quant;
+        std::optional<bool> b_frames;
+    };
+    const Case cases[] = {
+        {"H.263 quantiser, low delay", {.low_delay = true}, false, false},
+        {"low delay off: B-frames may follow", {}, false, true},
+        {"MPEG quantiser, standard matrices", {.mpeg_quant = true}, true, true},
+        {"MPEG quantiser, custom matrices", {.custom_matrix = true, .qpel = true}, true, true},
+        {"MPEG quantiser, first syntax version", {.verid = 1, .mpeg_quant = true}, true, true},
+        {"Simple object without control parameters",
+         {.object_type = 1, .low_delay = std::nullopt}, false, false},
+        {"Advanced Simple without control parameters", {.low_delay = std::nullopt}, false,
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::vector<std::uint8_t> bytes = mpeg4_headers(0xF5, c.vol);
+        const VideoBitstream found = read_mpeg4_headers(bytes.data(), bytes.size());
+        EXPECT_EQ(found.mpeg_quant, c.mpeg_quant);
+        EXPECT_EQ(found.b_frames, c.b_frames);
+        EXPECT_EQ(found.qpel, c.vol.verid != 1 && c.vol.qpel);
+        EXPECT_EQ(found.width, 320U);
     }
 }
 
