@@ -27,6 +27,8 @@ namespace header_field {
 inline constexpr std::size_t k_microseconds_per_frame = 0;
 inline constexpr std::size_t k_total_frames = 16;
 inline constexpr std::size_t k_streams = 24;
+inline constexpr std::size_t k_main_width = 32;
+inline constexpr std::size_t k_main_height = 36;
 // Stream header (strh).
 inline constexpr std::size_t k_stream_handler = 4;
 inline constexpr std::size_t k_stream_scale = 20;

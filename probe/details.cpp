@@ -342,6 +342,15 @@ Details read_details(const HeaderBuffer& buf, const AviLayout& layout)
         }
     }
     read_video_headers(buf, layout, details);
+    if (!details.width || !details.height) {
+        // Writers that leave the format's size empty still fill the main header's.
+        const auto width = field32(buf, layout.main_header, k_main_width);
+        const auto height = field32(buf, layout.main_header, k_main_height);
+        if (width && height && *width != 0 && *height != 0 && layout.video.header) {
+            details.width = *width;
+            details.height = *height;
+        }
+    }
     if (const auto name = audio_format(buf, layout)) {
         details.audio_format = std::string(*name);
     }

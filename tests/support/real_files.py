@@ -136,6 +136,23 @@ def make(folder):
             ["ffmpeg"], lambda: ffmpeg(folder, "x264_baseline_wide.avi", *PICTURE, "-t", "1",
                                        "-c:v", "libx264", "-pix_fmt", "yuv420p",
                                        "-profile:v", "baseline", "-aspect", "16:9"))
+    attempt("xvid_qpel_gmc.avi",
+            "ffmpeg with libxvid: quarter pixels, GMC, the MPEG quantiser and packed B-frames",
+            ["ffmpeg"], lambda: ffmpeg(folder, "xvid_qpel_gmc.avi", *PICTURE, "-t", "1",
+                                       "-c:v", "libxvid", "-vtag", "XVID", "-flags", "+qpel",
+                                       "-gmc", "1", "-mpeg_quant", "1", "-bf", "2"))
+    attempt("divx_pal_mp3.avi", "ffmpeg: 720x576 MPEG-4 tagged DX50 with B-frames, MP3 at 128k",
+            ["ffmpeg"], lambda: ffmpeg(folder, "divx_pal_mp3.avi", "-f", "lavfi", "-i",
+                                       "testsrc=size=720x576:rate=25", *SOUND, "-t", "2",
+                                       "-c:v", "mpeg4", "-vtag", "DX50", "-bf", "1",
+                                       "-b:v", "1500k", "-c:a", "libmp3lame", "-b:a", "128k"))
+    attempt("mpeg4_720p.avi", "ffmpeg: 1280x720 MPEG-4 tagged XVID with B-frames, no sound",
+            ["ffmpeg"], lambda: ffmpeg(folder, "mpeg4_720p.avi", "-f", "lavfi", "-i",
+                                       "testsrc=size=1280x720:rate=25", "-t", "1",
+                                       "-c:v", "mpeg4", "-vtag", "XVID", "-bf", "1"))
+    attempt("x264_aac.avi", "ffmpeg with libx264: H.264 and AAC, neither with an AVI mapping",
+            ["ffmpeg"], lambda: ffmpeg(folder, "x264_aac.avi", *PICTURE, *SOUND, "-t", "1",
+                                       "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"))
     attempt("raw_pcm.avi", "ffmpeg: raw I420 pictures and 16-bit PCM",
             ["ffmpeg"], lambda: ffmpeg(folder, "raw_pcm.avi", *PICTURE, *SOUND, "-t", "3",
                                        "-c:v", "rawvideo", "-pix_fmt", "yuv420p",
