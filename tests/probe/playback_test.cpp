@@ -217,7 +217,8 @@ TEST(Playback, WithoutSizeOrRateNothingToTell)
     no_size.width.reset();
     EXPECT_EQ(vexlor::probe::divx_profile(no_size, {}), std::nullopt);
     // The format's size left empty, as some writers leave it: the main header's 640x272.
-    const Details main_size = vexlor::probe::read_details(vexlor::test::sample_film().snapshot());
+    const Details main_size = vexlor::probe::read_details(
+        vexlor::test::sample_film().tag(k_compression_at, "DIV3").snapshot());
     EXPECT_EQ(vexlor::probe::divx_profile(main_size, {}), "Home Theater");
     // A file with no audio stream meets every profile's sound limits.
     vexlor::test::SampleAvi silent;
