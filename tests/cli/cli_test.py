@@ -30,7 +30,7 @@ ACCEPTED_KEYS = [
     "audio_streams", "opendml", "encoder", "packed_bitstream", "subtitle_files", "truncated",
     "index", "video_format", "video_profile", "qpel", "gmc", "scan_type", "pixel_aspect_ratio",
     "display_aspect_ratio", "audio_format", "audio_channel_layout", "audio_bit_depth",
-    "writing_application",
+    "writing_application", "divx_profile", "pitfalls",
 ]
 
 
@@ -215,6 +215,7 @@ class Refusals(unittest.TestCase):
             ([], 2, b""),
             (["--frobnicate", self.good], 2, b""),
             (["--json", "--summary", self.good], 2, b""),
+            (["--pitfalls", "--summary", self.good], 2, b""),
             (["--help"], 0, b"Usage: vexlor-cli"),
             (["--version"], 0, b"vexlor-cli 0.15"),
             (["--", "--help"], 1, b""),
@@ -299,7 +300,8 @@ class Details(unittest.TestCase):
             "video_format": None, "video_profile": None, "qpel": None, "gmc": None,
             "scan_type": None, "pixel_aspect_ratio": None, "display_aspect_ratio": None,
             "audio_format": None, "audio_channel_layout": None,
-            "audio_bit_depth": None, "writing_application": None})
+            "audio_bit_depth": None, "writing_application": None, "divx_profile": None,
+            "pitfalls": ["no_index"]})
         _, out, _ = run("--csv", text)
         row = dict(zip(*csv.reader(io.StringIO(out.decode(), newline=""))))
         self.assertEqual(row["duration_seconds"], "")
@@ -338,8 +340,88 @@ class Details(unittest.TestCase):
                                  "  Frame rate:    25 frames per sec.\n",
                                  "  Video FourCC:  DIV3\n", "  Audio tag:     0x0055\n",
                                  "  OpenDML:       no\n", "  Encoder:       unknown\n",
-                                 "  Subtitle list: none\n", f"  Index:         {index}\n"):
+                                 "  Subtitle list: none\n", f"  Index:         {index}\n",
+                                 # No compression code: BI_RGB, raw pictures.
+                                 "  DivX profile:  none\n"):
                     self.assertIn(expected, details)
+                pitfalls = "no_index; truncated" if options else "none"
+                self.assertIn(f"  Pitfalls:      {pitfalls}\n", details)
+
+
+def divx(width=720, height=576, seconds=1024, audio_tag=0x0055, frames_per_second=25):
+    """A DivX 3 header: its format's compression code and size filled in, which the sample
+    film leaves empty, and `seconds` of frames."""
+    data = bytearray(snapshot(microseconds_per_frame=1_000_000 // frames_per_second,
+                              frames=seconds * frames_per_second, width=width, height=height,
+                              audio_tag=audio_tag))
+    struct.pack_into("<ii", data, 176, width, height)
+    data[188:192] = b"DIV3"
+    return bytes(data)
+
+
+class Pitfalls(unittest.TestCase):
+    """--pitfalls over a small collection: which files it lists, in each form, and the rate
+    that More info shows deciding the profile."""
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+        folder = self.dir.name
+        mib = 1 << 20
+        # 1024 seconds: the rate in KB/s is the size in whole megabytes. 488 KB/s are 3.998
+        # Mb/s, 500 KB/s 4.096.
+        self.at_4_0 = write(os.path.join(folder, "a_4.0_mbps.avi"), divx(), 488 * mib)
+        self.at_4_1 = write(os.path.join(folder, "b_4.1_mbps.avi"), divx(), 500 * mib)
+        self.fast = write(os.path.join(folder, "c_26_fps.avi"), divx(frames_per_second=26),
+                          10 * mib)
+        self.aac = write(os.path.join(folder, "d_aac.avi"), divx(audio_tag=0x00FF), 10 * mib)
+        self.rgb = write(os.path.join(folder, "e_raw.avi"), snapshot(), 10 * mib)
+        self.big = write(os.path.join(folder, "f_big.avi"), divx(seconds=8192), (2 << 30) + 1)
+        self.refused = write(os.path.join(folder, "g_text.avi"), b"plain text\n" * 500)
+
+    def test_profiles_at_the_edges_of_rate_and_frame_rate(self):
+        code, out, _ = run("--json", self.at_4_0, self.at_4_1, self.fast)
+        self.assertEqual(code, 0)
+        lines = json_lines(out)
+        self.assertEqual([line["average_rate"] for line in lines], [488, 500, 10])
+        self.assertEqual([line["divx_profile"] for line in lines],
+                         ["Home Theater", "HD 720p", "HD 720p"])
+        self.assertEqual([line["pitfalls"] for line in lines], [[], [], []])
+
+    def test_lists_only_the_files_that_may_not_play(self):
+        code, out, err = run("--pitfalls", self.dir.name)
+        self.assertEqual(code, 1)
+        self.assertEqual(out.decode().splitlines(), [
+            f"{self.aac}: no DivX profile; aac_in_avi",
+            f"{self.rgb}: no DivX profile; no pitfalls",
+            f"{self.big}: Home Theater; over_2gb",
+        ])
+        self.assertEqual(err.decode(), f"vexlor-cli: {self.refused}: not an AVI file\n")
+
+        # With --deep, the sparse files hold no index and are shorter than their RIFF headers.
+        _, out, _ = run("--pitfalls", "--deep", self.at_4_0)
+        self.assertEqual(out.decode(), f"{self.at_4_0}: Home Theater; no_index, truncated\n")
+        code, out, err = run("--pitfalls", self.at_4_0, self.fast)
+        self.assertEqual((code, out, err), (0, b"", b""))
+
+    def test_json_and_csv_hold_the_same_few_keys(self):
+        code, out, _ = run("--pitfalls", "--json", self.aac, self.at_4_0, self.refused)
+        self.assertEqual(code, 1)
+        self.assertEqual(json_lines(out), [
+            {"path": self.aac, "accepted": True, "divx_profile": "none",
+             "pitfalls": ["aac_in_avi"]},
+            {"path": self.refused, "accepted": False, "error": "not an AVI file"},
+        ])
+        code, out, _ = run("--csv", "--pitfalls", "-j", "1", self.dir.name)
+        self.assertEqual(code, 1)
+        rows = list(csv.reader(io.StringIO(out.decode(), newline="")))
+        self.assertEqual(rows, [
+            ["path", "accepted", "divx_profile", "pitfalls", "error"],
+            [self.aac, "true", "none", "aac_in_avi", ""],
+            [self.rgb, "true", "none", "", ""],
+            [self.big, "true", "Home Theater", "over_2gb", ""],
+            [self.refused, "false", "", "", "not an AVI file"],
+        ])
 
 
 if __name__ == "__main__":
