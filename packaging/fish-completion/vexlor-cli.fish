@@ -61,6 +61,8 @@ complete -c vexlor-cli -n $formats -l summary -d 'One summary line per file'
 complete -c vexlor-cli -n $formats -l csv -d 'A header line, then one row per file'
 complete -c vexlor-cli -n 'not __vexlor_cli_options_end; and not __fish_seen_argument -l deep' \
     -l deep -d 'Also read a few small pieces past the first 12489 bytes'
+complete -c vexlor-cli -n 'not __vexlor_cli_options_end; and not __fish_seen_argument -l pitfalls' \
+    -l pitfalls -d 'List only the files that may not play'
 complete -c vexlor-cli -n __vexlor_cli_jobs_open -s j -l jobs -x -k -a '(__vexlor_cli_jobs)' -d 'Analyse on N threads'
 # Help and the version are the whole command.
 complete -c vexlor-cli -n '__fish_is_first_arg' -l help -d 'Show the help'

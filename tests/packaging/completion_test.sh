@@ -79,14 +79,18 @@ expect() {
 
 # label | folder | line | what it offers, sorted, then "nospace" when no blank follows
 expect "every option first" "$films" "vexlor-cli -" \
-    "--csv --deep --help --jobs= --json --summary --version -j"
+    "--csv --deep --help --jobs= --json --pitfalls --summary --version -j"
 expect "options by prefix" "$films" "vexlor-cli --j" "--jobs= --json"
 expect "--jobs= takes its number without a blank" "$films" "vexlor-cli --jo" "--jobs= nospace"
-expect "no second format" "$films" "vexlor-cli --json -" "--deep --jobs= -j"
-expect "no second number of jobs" "$films" "vexlor-cli -j 2 -" "--csv --deep --json --summary"
-expect "no second --deep" "$films" "vexlor-cli --deep --" "--csv --jobs= --json --summary"
-expect "help and version only alone" "$films" "vexlor-cli a.avi --" \
+expect "no second format" "$films" "vexlor-cli --json -" "--deep --jobs= --pitfalls -j"
+expect "no second number of jobs" "$films" "vexlor-cli -j 2 -" \
+    "--csv --deep --json --pitfalls --summary"
+expect "no second --deep" "$films" "vexlor-cli --deep --" \
+    "--csv --jobs= --json --pitfalls --summary"
+expect "no second --pitfalls" "$films" "vexlor-cli --pitfalls --" \
     "--csv --deep --jobs= --json --summary"
+expect "help and version only alone" "$films" "vexlor-cli a.avi --" \
+    "--csv --deep --jobs= --json --pitfalls --summary"
 expect "no value for an option without one" "$films" "vexlor-cli --json=" ""
 expect "folders and AVI or DivX files in any case" "$films" "vexlor-cli " \
     "B.DIVX a.avi c.Avi my films sub"

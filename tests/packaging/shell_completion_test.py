@@ -172,19 +172,22 @@ def run_cases(shell, completion, work, environment):
                  "films/clip.mkv", "other/notes.txt", "other/clip.mkv", "odd/-dash.avi"):
         (work / file).touch()
 
-    all_options = "--csv --deep --help --jobs --json --summary --version -j"
+    all_options = "--csv --deep --help --jobs --json --pitfalls --summary --version -j"
     films_and_folders = "B.DIVX a.avi c.Avi my films sub"
     # label | folder | line | what it offers, sorted
     cases = [
         ("every option first", films, "vexlor-cli -", all_options),
         ("options by prefix", films, "vexlor-cli --j", "--jobs --json"),
         ("--jobs alone", films, "vexlor-cli --jo", "--jobs"),
-        ("no second format", films, "vexlor-cli --json -", "--deep --jobs -j"),
+        ("no second format", films, "vexlor-cli --json -", "--deep --jobs --pitfalls -j"),
         ("no second number of jobs", films, "vexlor-cli -j 2 -",
-         "--csv --deep --json --summary"),
-        ("no second --deep", films, "vexlor-cli --deep --", "--csv --jobs --json --summary"),
-        ("help and version only alone", films, "vexlor-cli a.avi --",
+         "--csv --deep --json --pitfalls --summary"),
+        ("no second --deep", films, "vexlor-cli --deep --",
+         "--csv --jobs --json --pitfalls --summary"),
+        ("no second --pitfalls", films, "vexlor-cli --pitfalls --",
          "--csv --deep --jobs --json --summary"),
+        ("help and version only alone", films, "vexlor-cli a.avi --",
+         "--csv --deep --jobs --json --pitfalls --summary"),
         ("no value for an option without one", films, "vexlor-cli --json=", ""),
         ("folders and AVI or DivX files in any case", films, "vexlor-cli ", films_and_folders),
         ("paths after options", films, "vexlor-cli --csv -j 4 ", films_and_folders),
