@@ -177,8 +177,8 @@ constexpr Column column_named(std::string_view key)
 
 // What --pitfalls lists of a file: the same cells as the whole report's, a few of them.
 constexpr Column k_pitfall_columns[] = {
-    column_named("path"),         column_named("accepted"), column_named("divx_profile"),
-    column_named("pitfalls"),     column_named("error"),
+    column_named("path"),     column_named("accepted"), column_named("divx_profile"),
+    column_named("pitfalls"), column_named("error"),
 };
 
 constexpr bool pitfall_columns_named()

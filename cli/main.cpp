@@ -267,11 +267,10 @@ int main(int argc, char** argv)
         if (options.format == &vexlor::cli::k_summary_format) {
             return usage_error("--summary and --pitfalls cannot be combined");
         }
-        options.format = options.format == &vexlor::cli::k_json_format
-                             ? &vexlor::cli::k_json_pitfalls_format
-                         : options.format == &vexlor::cli::k_csv_format
-                             ? &vexlor::cli::k_csv_pitfalls_format
-                             : &vexlor::cli::k_pitfalls_format;
+        options.format =
+            options.format == &vexlor::cli::k_json_format  ? &vexlor::cli::k_json_pitfalls_format
+            : options.format == &vexlor::cli::k_csv_format ? &vexlor::cli::k_csv_pitfalls_format
+                                                           : &vexlor::cli::k_pitfalls_format;
     }
 
     // A collection's report is megabytes: written in large blocks, not one small block a time.

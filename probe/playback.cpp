@@ -68,8 +68,8 @@ bool frames_fit(const DivxProfile& profile, std::uint32_t width, std::uint32_t h
     if (!std::any_of(std::begin(profile.frames), std::end(profile.frames), fits)) {
         return false;
     }
-    const double per_second = static_cast<double>(macroblocks(width) * macroblocks(height)) *
-                              frame_rate;
+    const double per_second =
+        static_cast<double>(macroblocks(width) * macroblocks(height)) * frame_rate;
     return per_second <= static_cast<double>(profile.macroblocks_per_second) + k_rate_tolerance;
 }
 
@@ -122,7 +122,9 @@ std::optional<std::string_view> divx_profile(const Details& details, PlaybackFac
 
 std::vector<std::string> playback_pitfalls(const Details& details, PlaybackFacts facts)
 {
-    const auto audio_is = [&](std::string_view format) { return details.audio_format == format; };
+    const auto audio_is = [&](std::string_view format) {
+        return details.audio_format == format;
+    };
     // In sorted order, so the list needs no sorting.
     const std::pair<std::string_view, bool> pitfalls[] = {
         {"aac_in_avi", audio_is("AAC")},

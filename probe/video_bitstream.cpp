@@ -151,8 +151,8 @@ bool read_vol(const std::uint8_t* bytes, std::size_t size, VideoBitstream& out)
     if (object_type == k_simple_object) {
         b_frames = false;
     }
-    if (reader.bit() != 0) { // vol_control_parameters
-        reader.skip(2);      // chroma_format
+    if (reader.bit() != 0) {          // vol_control_parameters
+        reader.skip(2);               // chroma_format
         b_frames = reader.bit() == 0; // low_delay
         if (reader.bit() != 0) {
             reader.skip(15 + 1 + 15 + 1 + 15 + 1 + 3 + 11 + 1 + 15 + 1); // VBV parameters

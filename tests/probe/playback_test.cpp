@@ -110,7 +110,8 @@ Film with_vol(Vol vol)
     return film;
 }
 
-Film with_audio(std::uint16_t tag, std::uint16_t channels = 2, std::uint32_t bytes_per_second = 16000)
+Film with_audio(std::uint16_t tag, std::uint16_t channels = 2,
+                std::uint32_t bytes_per_second = 16000)
 {
     Film film;
     film.vol.width = 720;
@@ -118,6 +119,18 @@ Film with_audio(std::uint16_t tag, std::uint16_t channels = 2, std::uint32_t byt
     film.audio_tag = tag;
     film.channels = channels;
     film.audio_bytes_per_second = bytes_per_second;
+    return film;
+}
+
+Film with_rate(Film film, std::uint32_t rate)
+{
+    film.rate = rate;
+    return film;
+}
+
+Film with_audio_tag(Film film, std::uint16_t tag)
+{
+    film.audio_tag = tag;
     return film;
 }
 
@@ -146,8 +159,7 @@ TEST(Playback, ProfileAndPitfallsOfCraftedHeaders)
         {"Simple object without control parameters: Handheld", handheld_simple, "Handheld", {}, 15},
         {"B-frames may follow: Portable", sized(176, 144, 15), "Portable", {}, 15},
         {"176x144 at 15 over 128 kb/s: Portable", handheld, "Portable", {}, 16},
-        {"176x144 at 16: Portable", [&] { Film f = handheld; f.rate = 16; return f; }(), "Portable",
-         {}, 15},
+        {"176x144 at 16: Portable", with_rate(handheld, 16), "Portable", {}, 15},
         // Portable: 352x240 at 30 or 352x288 at 25, 9,900 macroblocks a second, 768 kb/s.
         {"352x288 at 25: Portable", sized(352, 288), "Portable", {}, 93},
         {"352x240 at 29.97: Portable", sized(352, 240, 30000, 1001), "Portable", {}, 93},
@@ -157,7 +169,10 @@ TEST(Playback, ProfileAndPitfallsOfCraftedHeaders)
         // Home Theater: 720x480 at 30 or 720x576 at 25, 40,500 macroblocks a second, 4 Mb/s.
         {"720x576 at 25: Home Theater", sized(720, 576, 25), "Home Theater", {}, k_rate_4_0},
         {"720x576 at 26: HD 720p", sized(720, 576, 26), "HD 720p", {}, k_rate_4_0},
-        {"720x480 at 29.97: Home Theater", sized(720, 480, 30000, 1001), "Home Theater", {},
+        {"720x480 at 29.97: Home Theater",
+         sized(720, 480, 30000, 1001),
+         "Home Theater",
+         {},
          k_rate_4_0},
         {"720x576 at 4.1 Mb/s: HD 720p", sized(720, 576, 25), "HD 720p", {}, k_rate_4_1},
         // HD 720p: 1280x720 at 30, 8 Mb/s; beyond it no profile.
@@ -178,7 +193,10 @@ TEST(Playback, ProfileAndPitfallsOfCraftedHeaders)
         {"AC-3 5.1: Home Theater", with_audio(k_ac3, 6), "Home Theater"},
         {"AC-3 7.1: HD 720p", with_audio(k_ac3, 8), "HD 720p"},
         {"AC-3 at 352x288: Home Theater",
-         [] { Film f = sized(352, 288); f.audio_tag = k_ac3; return f; }(), "Home Theater", {}, 93},
+         with_audio_tag(sized(352, 288), k_ac3),
+         "Home Theater",
+         {},
+         93},
         {"PCM: none", with_audio(k_pcm), "none"},
         {"AAC", with_audio(0x00FF), "none", {"aac_in_avi"}},
         {"Vorbis", with_audio(0x674F), "none", {"vorbis_in_avi"}},
@@ -190,10 +208,22 @@ TEST(Playback, ProfileAndPitfallsOfCraftedHeaders)
         // The file and what lies past the snapshot.
         {"2 GiB exactly", sized(640, 272), "Home Theater", {}, 100, 1LL << 31},
         {"over 2 GiB", sized(640, 272), "Home Theater", {"over_2gb"}, 100, (1LL << 31) + 1},
-        {"no index, cut short", sized(640, 272), "Home Theater", {"no_index", "truncated"}, 100,
-         700LL << 20, IndexKind::none, true},
-        {"whole with its index", sized(640, 272), "Home Theater", {}, 100, 700LL << 20,
-         IndexKind::idx1, false},
+        {"no index, cut short",
+         sized(640, 272),
+         "Home Theater",
+         {"no_index", "truncated"},
+         100,
+         700LL << 20,
+         IndexKind::none,
+         true},
+        {"whole with its index",
+         sized(640, 272),
+         "Home Theater",
+         {},
+         100,
+         700LL << 20,
+         IndexKind::idx1,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -226,7 +256,9 @@ TEST(Playback, WithoutSizeOrRateNothingToTell)
     silent.width = 176;
     silent.height = 144;
     SnapshotBuilder builder = vexlor::test::sample_header(silent);
-    builder.video_timing(1, 15, 15).tag(k_compression_at, "DIV3").le32(k_bitmap_width_at, 176)
+    builder.video_timing(1, 15, 15)
+        .tag(k_compression_at, "DIV3")
+        .le32(k_bitmap_width_at, 176)
         .le32(k_bitmap_height_at, 144);
     const Details video_only = vexlor::probe::read_details(builder.snapshot());
     EXPECT_EQ(video_only.audio_streams, 0);
