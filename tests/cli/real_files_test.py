@@ -53,6 +53,9 @@ KNOWN_DIFFERENCES = {
     ("xvid_cbr_mp3.avi", "encoder"): None,
     ("xvid_cbr_mp3.avi", "packed_bitstream"): None,
     ("xvid_cbr_mp3.avi", "video_profile"): None,
+    # The first video frame, a 720x576 picture, runs past the first 12489 bytes: no audio frame
+    # lies within them to tell the rate by.
+    ("divx_pal_mp3.avi", "audio_vbr"): None,
     # The header counts 76 frames, 3.04 seconds; the file holds 43 of them, which ffprobe
     # counts.
     ("cut_short.avi", "duration_seconds"): 3.04,
@@ -408,6 +411,99 @@ class AsTheFileSays(unittest.TestCase):
         self.assertEqual([json.loads(line) for line in result.stdout.decode().splitlines()],
                          [{"path": path, "accepted": False, "error": "not an AVI file"}
                           for path in paths])
+
+
+class WillItPlay(unittest.TestCase):
+    """The DivX profile and the pitfalls of the real files, with --deep, and --pitfalls over
+    them. The facts behind the MPEG-4 pitfalls are held to MediaInfo's, which reads the video
+    object layer too; ffprobe does not tell them."""
+
+    # The test pictures, 64x48 at 25 a second, fit Portable (Handheld takes at most 15 frames a
+    # second) unless something else decides; none of these files reaches 1 MB, so the average
+    # rate reads 0 KB/s.
+    VERDICTS = {
+        # Quarter pixels, GMC of 3 warp points and the MPEG quantiser are in no profile; libxvid
+        # packs its B-frames.
+        "xvid_qpel_gmc.avi": ("none", ["gmc", "mpeg_quant", "packed_bitstream", "qpel"]),
+        "xvid_packed.avi": ("Portable", ["packed_bitstream"]),
+        "mpeg4_qpel_wide.avi": ("none", ["qpel"]),
+        # 720x576 at 25 is Home Theater's picture; 1280x720 HD 720p's.
+        "divx_pal_mp3.avi": ("Home Theater", []),
+        "mpeg4_720p.avi": ("HD 720p", []),
+        # No MPEG-4 Part 2 video, and sound without a standard AVI mapping.
+        "x264_aac.avi": ("none", ["aac_in_avi", "h264_in_avi"]),
+        "x264_high.avi": ("none", ["h264_in_avi"]),
+        "libxvid_aac.avi": ("none", ["aac_in_avi"]),
+        "mpeg4_dx50_vbr_mp3.avi": ("Portable", ["vbr_mp3"]),
+        "lavc_dx50_vbr_mp3.avi": ("Portable", ["vbr_mp3"]),
+        "mpeg4_xvid_cbr_mp3.avi": ("Portable", []),
+        # 29.97 frames a second is within Portable's 352x240 at 30.
+        "mpeg4_ntsc.avi": ("Portable", []),
+        # Interlaced pictures and AC-3 sound begin at Home Theater; MP2 is in no profile.
+        "mpeg4_interlaced.avi": ("Home Theater", []),
+        "mpeg4_ac3.avi": ("Home Theater", []),
+        "ac3_51.avi": ("Home Theater", []),
+        "mpeg4_mp2.avi": ("none", []),
+        # The first frame lies past the first 12489 bytes: the tools it may use count as met.
+        "xvid_cbr_mp3.avi": ("Portable", []),
+        "raw_pcm.avi": ("none", []),
+        "opendml.avi": ("none", []),
+        "no_idx1.avi": ("Portable", ["no_index"]),
+        "cut_short.avi": ("Portable", ["no_index", "truncated"]),
+        "no_index_pipe.avi": ("Portable", ["no_index", "truncated"]),
+    }
+
+    @classmethod
+    def setUpClass(cls):
+        cls.paths = [os.path.join(REAL, name) for name in MADE]
+        cls.lines = vexlor_details(cls.paths)
+
+    def test_each_file_s_verdict(self):
+        for name, (profile, pitfalls) in self.VERDICTS.items():
+            if name not in MADE:
+                continue
+            with self.subTest(name):
+                line = self.lines[name]
+                self.assertEqual((line["divx_profile"], line["pitfalls"]), (profile, pitfalls))
+
+    def test_mpeg4_tools_agree_with_mediainfo(self):
+        if shutil.which("mediainfo") is None:
+            self.skipTest("mediainfo is not installed")
+        checked = 0
+        for name, line in self.lines.items():
+            if line["video_format"] != "MPEG-4 Visual" or line["qpel"] is None:
+                continue
+            shown = run(["mediainfo", "--Output=JSON", os.path.join(REAL, name)])
+            video = next(track for track in json.loads(shown.stdout)["media"]["track"]
+                         if track["@type"] == "Video")
+            if "Format_Settings_QPel" not in video:
+                # MediaInfo leaves the frames of the lowercase code "xvid" unread.
+                continue
+            with self.subTest(name):
+                self.assertEqual("qpel" in line["pitfalls"],
+                                 video.get("Format_Settings_QPel") == "Yes")
+                self.assertEqual("gmc" in line["pitfalls"],
+                                 int(video.get("Format_Settings_GMC", "0")) > 1)
+                matrix = video.get("Format_Settings_Matrix", "")
+                self.assertEqual("mpeg_quant" in line["pitfalls"], not matrix.endswith("(H.263)"))
+                checked += 1
+        self.assertGreater(checked, 0)
+
+    def test_pitfalls_lists_the_files_that_may_not_play(self):
+        may_not_play = [line for line in self.lines.values()
+                        if line["divx_profile"] == "none" or line["pitfalls"]]
+        self.assertTrue(may_not_play)
+        result = run([CLI, "--pitfalls", "--deep", *self.paths])
+        self.assertEqual(result.returncode, 0)
+        shown = {"none": "no DivX profile", None: "profile unknown"}
+        self.assertEqual(result.stdout.decode().splitlines(), [
+            f"{line['path']}: {shown.get(line['divx_profile'], line['divx_profile'])}; "
+            + (", ".join(line["pitfalls"]) or "no pitfalls")
+            for line in may_not_play])
+        result = run([CLI, "--pitfalls", "--deep", "--json", *self.paths])
+        self.assertEqual([json.loads(line) for line in result.stdout.decode().splitlines()],
+                         [{key: line[key] for key in ("path", "accepted", "divx_profile",
+                                                      "pitfalls")} for line in may_not_play])
 
 
 PICTURE = ["-f", "lavfi", "-i", "testsrc=size=64x48:rate=25"]
