@@ -199,7 +199,8 @@ class BothBuilds(unittest.TestCase):
                      f"films/{CJK}/{EMOJI}.avi"]
         windows_arguments = [windows_path(argument) for argument in arguments]
         paths = self.assert_same_but_paths(arguments, windows_arguments,
-                                           [None, "--summary", "--json", "--csv", "--pitfalls"], [1, 3])
+                                           [None, "--summary", "--json", "--csv", "--pitfalls"],
+                                           [1, 3])
         # The tree's link back up the walk is never followed into a loop.
         self.assertFalse(any("/up/" in path for path in paths), paths)
 
