@@ -3,12 +3,12 @@
 #include "cli/batch.hpp"
 #include "tests/support/sample_avi.hpp"
 #include "tests/support/temp_dir.hpp"
+#include "tests/support/thread_sleep.hpp"
 
 #include <atomic>
 #include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
 #include <unistd.h>
@@ -262,19 +262,6 @@ TEST_P(BatchRunnerJobs, DeliversOnTheCallersThreadWhileStillSubmitting)
     EXPECT_LT(most_outstanding, k_items / 10);
 }
 
-// Whether the thread `tid` of this process sleeps, as one waiting for a lock or a condition
-// does: the state letter after the name in /proc/self/task/TID/stat. A thread that spins or is
-// merely descheduled reads 'R', so a sleep means it really waits.
-bool asleep(pid_t tid)
-{
-    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto name_end = line.rfind(')');
-    return name_end != std::string::npos && name_end + 2 < line.size() &&
-           line[name_end + 2] == 'S';
-}
-
 TEST(OpenGate, LoneTurnWaitsForTurnsUnderWayAndHoldsBackNewOnes)
 {
     // No sleeps: each side goes on only once the other is seen asleep in the gate, or past it,
@@ -290,14 +277,14 @@ TEST(OpenGate, LoneTurnWaitsForTurnsUnderWayAndHoldsBackNewOnes)
         lone_thread = ::gettid();
         gate.enter_alone();
         lone_stage = 1;
-        while (!caller_entered.load() && !(caller_asks.load() && asleep(caller))) {
+        while (!caller_entered.load() && !(caller_asks.load() && vexlor::test::thread_asleep(caller))) {
             std::this_thread::yield();
         }
         lone_stage = 2;
         gate.leave_alone();
     });
     while (lone_stage.load() == 0 &&
-           !(gate.lone_waiting() && lone_thread.load() != 0 && asleep(lone_thread.load()))) {
+           !(gate.lone_waiting() && lone_thread.load() != 0 && vexlor::test::thread_asleep(lone_thread.load()))) {
         std::this_thread::yield();
     }
     EXPECT_EQ(lone_stage.load(), 0) << "a lone turn began while another was under way";
