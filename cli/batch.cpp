@@ -12,9 +12,6 @@ namespace vexlor::cli {
 
 namespace {
 
-// Enough folders for files named in any sensible order; each holds only its text-file names.
-constexpr std::size_t k_cached_folders = 16;
-
 // Results that may wait, per thread, for an earlier slow file before the walk pauses.
 constexpr std::size_t k_window_per_job = 16;
 constexpr std::size_t k_window_minimum = 64;
@@ -65,19 +62,11 @@ bool BatchSource::next(BatchItem& item)
 std::shared_ptr<const platform::TextFileNames>
 FolderListingCache::text_files(std::string_view folder)
 {
-    const auto found = std::find_if(m_recent.begin(), m_recent.end(), [&](const Listing& listing) {
-        return listing.folder == folder;
-    });
-    if (found != m_recent.end()) {
-        std::rotate(found, found + 1, m_recent.end());
-        return m_recent.back().text_files;
+    auto& listing = m_listings[std::string(folder)];
+    if (!listing) {
+        listing = std::make_shared<const platform::TextFileNames>(platform::text_file_names(folder));
     }
-    if (m_recent.size() == k_cached_folders) {
-        m_recent.erase(m_recent.begin());
-    }
-    m_recent.push_back({std::string(folder), std::make_shared<const platform::TextFileNames>(
-                                                 platform::text_file_names(folder))});
-    return m_recent.back().text_files;
+    return listing;
 }
 
 void OpenGate::enter_shared()

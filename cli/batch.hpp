@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace vexlor::cli {
@@ -50,18 +51,16 @@ private:
 };
 
 // Listings of the folders of files named one by one, as a shell's wildcard names a folder's
-// videos. The last few folders are kept, so a folder of n videos is listed once, not n times.
-// Only the thread that submits paths uses it; the listings it hands out are shared read-only.
+// videos. Every folder is kept until the run ends, so each is listed once whatever order its
+// files come in; a listing holds only text-file names, and there are no more folders than paths
+// on the command line. Only the thread that submits paths uses it; the listings it hands out are
+// shared read-only.
 class FolderListingCache {
 public:
     std::shared_ptr<const platform::TextFileNames> text_files(std::string_view folder);
 
 private:
-    struct Listing {
-        std::string folder;
-        std::shared_ptr<const platform::TextFileNames> text_files;
-    };
-    std::vector<Listing> m_recent; // least recently used first
+    std::unordered_map<std::string, std::shared_ptr<const platform::TextFileNames>> m_listings;
 };
 
 // Enough to hide the wait of a USB disk or a network share; a few hundred kilobytes of buffers.

@@ -130,6 +130,9 @@ TEST(StartUp, WithOrWithoutAFile)
 
         RecordingView view;
         MainWindow window(view);
+        // Drops are taken while Open is shown: from the start, and after it only in a run
+        // without a file, refused or not.
+        EXPECT_TRUE(window.takes_drops()) << "before the first activation";
         window.activate(first);
 
         EXPECT_EQ(view.events, c.events);
@@ -279,25 +282,6 @@ TEST(OpenButton, FailedOpenBeforeAnyFileLeavesZeroFigures)
     EXPECT_EQ(window.report().converter_text, "");
     EXPECT_EQ(window.report().video_megabytes, 0.0F);
     EXPECT_EQ(window.report().average_rate, 0);
-}
-
-TEST(DroppedFile, TakenOnlyWhileOpenIsShown)
-{
-    const TempDir dir;
-    const std::string file = (dir / "movie.avi").string();
-    write_film(file);
-    RecordingView before_start;
-    EXPECT_TRUE(MainWindow(before_start).takes_drops());
-
-    RecordingView command_line_view;
-    MainWindow command_line_run(command_line_view);
-    command_line_run.activate(file);
-    EXPECT_FALSE(command_line_run.takes_drops());
-
-    RecordingView view;
-    MainWindow window(view);
-    window.activate(std::nullopt);
-    EXPECT_TRUE(window.takes_drops());
 }
 
 TEST(DroppedFile, TriedAsAChosenFile)

@@ -3,11 +3,10 @@
 #include "cli/batch.hpp"
 #include "tests/support/sample_avi.hpp"
 #include "tests/support/temp_dir.hpp"
+#include "tests/support/thread_sleep.hpp"
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -109,13 +108,30 @@ SampleAvi too_small()
     return file;
 }
 
-// The Time field of a film shorter than an hour.
-std::string time_text(std::uint32_t seconds)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "00:00:%02u:%02u", seconds / 60, seconds % 60);
-    return text;
-}
+// The Time field, days:hours:minutes:seconds, of the film of each length from 0 to 119 seconds.
+constexpr const char* k_times[] = {
+    "00:00:00:00", "00:00:00:01", "00:00:00:02", "00:00:00:03", "00:00:00:04", "00:00:00:05",
+    "00:00:00:06", "00:00:00:07", "00:00:00:08", "00:00:00:09", "00:00:00:10", "00:00:00:11",
+    "00:00:00:12", "00:00:00:13", "00:00:00:14", "00:00:00:15", "00:00:00:16", "00:00:00:17",
+    "00:00:00:18", "00:00:00:19", "00:00:00:20", "00:00:00:21", "00:00:00:22", "00:00:00:23",
+    "00:00:00:24", "00:00:00:25", "00:00:00:26", "00:00:00:27", "00:00:00:28", "00:00:00:29",
+    "00:00:00:30", "00:00:00:31", "00:00:00:32", "00:00:00:33", "00:00:00:34", "00:00:00:35",
+    "00:00:00:36", "00:00:00:37", "00:00:00:38", "00:00:00:39", "00:00:00:40", "00:00:00:41",
+    "00:00:00:42", "00:00:00:43", "00:00:00:44", "00:00:00:45", "00:00:00:46", "00:00:00:47",
+    "00:00:00:48", "00:00:00:49", "00:00:00:50", "00:00:00:51", "00:00:00:52", "00:00:00:53",
+    "00:00:00:54", "00:00:00:55", "00:00:00:56", "00:00:00:57", "00:00:00:58", "00:00:00:59",
+    "00:00:01:00", "00:00:01:01", "00:00:01:02", "00:00:01:03", "00:00:01:04", "00:00:01:05",
+    "00:00:01:06", "00:00:01:07", "00:00:01:08", "00:00:01:09", "00:00:01:10", "00:00:01:11",
+    "00:00:01:12", "00:00:01:13", "00:00:01:14", "00:00:01:15", "00:00:01:16", "00:00:01:17",
+    "00:00:01:18", "00:00:01:19", "00:00:01:20", "00:00:01:21", "00:00:01:22", "00:00:01:23",
+    "00:00:01:24", "00:00:01:25", "00:00:01:26", "00:00:01:27", "00:00:01:28", "00:00:01:29",
+    "00:00:01:30", "00:00:01:31", "00:00:01:32", "00:00:01:33", "00:00:01:34", "00:00:01:35",
+    "00:00:01:36", "00:00:01:37", "00:00:01:38", "00:00:01:39", "00:00:01:40", "00:00:01:41",
+    "00:00:01:42", "00:00:01:43", "00:00:01:44", "00:00:01:45", "00:00:01:46", "00:00:01:47",
+    "00:00:01:48", "00:00:01:49", "00:00:01:50", "00:00:01:51", "00:00:01:52", "00:00:01:53",
+    "00:00:01:54", "00:00:01:55", "00:00:01:56", "00:00:01:57", "00:00:01:58", "00:00:01:59",
+};
+static_assert(std::size(k_times) == 120);
 
 TEST(BatchSource, FilesAsThemselvesFoldersAsTheirVideos)
 {
@@ -142,7 +158,7 @@ TEST(BatchSource, FilesAsThemselvesFoldersAsTheirVideos)
     EXPECT_EQ(*items[1].text_files, std::vector<std::string>{"readme.txt"});
 }
 
-TEST(FolderListingCache, ListsAFolderOnceWhileItIsInUse)
+TEST(FolderListingCache, ListsEachFolderOncePerRun)
 {
     const TempDir tree;
     tree.touch("one/");
@@ -151,18 +167,23 @@ TEST(FolderListingCache, ListsAFolderOnceWhileItIsInUse)
     vexlor::cli::FolderListingCache cache;
 
     const auto first = cache.text_files(tree.path("one/"));
-    tree.touch("one/b.txt"); // unseen: the folder is not read again
-    EXPECT_EQ(cache.text_files(tree.path("two/")), cache.text_files(tree.path("two/")));
-    EXPECT_EQ(cache.text_files(tree.path("one/")), first);
+    tree.touch("one/b.txt"); // a second listing of the folder would show it
+    const auto two = cache.text_files(tree.path("two/"));
+    // A listing made afresh is a new object, even with the same names in it; only the same
+    // object shows that the folder was not read again.
+    EXPECT_EQ(cache.text_files(tree.path("two/")).get(), two.get())
+        << "asked twice, the folder was listed twice";
     EXPECT_EQ(*first, std::vector<std::string>{"a.txt"});
 
-    // Many folders later the first one is read afresh, so the cache stays small.
-    for (int i = 0; i < 100; ++i) {
+    // However many other folders come between, the first one is not read again.
+    for (int i = 0; i < 1000; ++i) {
         const std::string name = "many/" + std::to_string(i);
         tree.touch(name + "/");
         cache.text_files(tree.path(name));
     }
-    EXPECT_EQ(cache.text_files(tree.path("one/"))->size(), 2U);
+    const auto again = cache.text_files(tree.path("one/"));
+    EXPECT_EQ(again.get(), first.get()) << "listed again after 1000 other folders";
+    EXPECT_EQ(*again, std::vector<std::string>{"a.txt"});
 }
 
 class BatchRunnerJobs : public ::testing::TestWithParam<Setting> {};
@@ -181,7 +202,7 @@ TEST_P(BatchRunnerJobs, DeliversEveryResultInSubmissionOrder)
     for (std::uint32_t i = 0; i < 120; ++i) {
         const std::string name = "f" + std::to_string(i % 7) + "/v" + std::to_string(i) + ".avi";
         tree.write(name, film_of(i));
-        expected.push_back({file_item(tree.path(name)), Outcome::accepted, time_text(i)});
+        expected.push_back({file_item(tree.path(name)), Outcome::accepted, k_times[i]});
         if (i % 10 == 3) {
             expected.push_back({file_item(tree.path("missing" + std::to_string(i) + ".avi")),
                                 Outcome::missing, ""});
@@ -243,25 +264,40 @@ TEST_P(BatchRunnerJobs, DeliversOnTheCallersThreadWhileStillSubmitting)
 
 TEST(OpenGate, LoneTurnWaitsForTurnsUnderWayAndHoldsBackNewOnes)
 {
-    using namespace std::chrono_literals;
+    // No sleeps: each side goes on only once the other is seen asleep in the gate, or past it,
+    // so a gate that lets a turn through too early fails every run, never by chance.
     vexlor::cli::OpenGate gate;
-    std::atomic<int> lone_stage{0};
+    const pid_t caller = ::gettid();
+    std::atomic<pid_t> lone_thread{0};
+    std::atomic<int> lone_stage{0}; // 1 in its turn, 2 once it has left
+    std::atomic<bool> caller_asks{false};
+    std::atomic<bool> caller_entered{false};
     gate.enter_shared();
     std::thread lone([&] {
+        lone_thread = ::gettid();
         gate.enter_alone();
         lone_stage = 1;
-        std::this_thread::sleep_for(20ms);
+        while (!caller_entered.load() && !(caller_asks.load() && vexlor::test::thread_asleep(caller))) {
+            std::this_thread::yield();
+        }
         lone_stage = 2;
         gate.leave_alone();
     });
-    std::this_thread::sleep_for(20ms);
+    while (lone_stage.load() == 0 &&
+           !(gate.lone_waiting() && lone_thread.load() != 0 && vexlor::test::thread_asleep(lone_thread.load()))) {
+        std::this_thread::yield();
+    }
     EXPECT_EQ(lone_stage.load(), 0) << "a lone turn began while another was under way";
     gate.leave_shared();
     while (lone_stage.load() == 0) {
         std::this_thread::yield();
     }
+    caller_asks = true;
     gate.enter_shared();
-    EXPECT_EQ(lone_stage.load(), 2) << "a turn began while the lone one was under way";
+    // Read before the lone thread is told: it leaves its turn only once this one waits.
+    const int stage_at_entry = lone_stage.load();
+    caller_entered = true;
+    EXPECT_EQ(stage_at_entry, 2) << "a turn began while the lone one was under way";
     gate.leave_shared();
     lone.join();
 }

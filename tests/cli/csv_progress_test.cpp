@@ -117,6 +117,29 @@ TEST(ProgressBar, ErasesItselfWhenFewRemainAndOnlyOnce)
     EXPECT_EQ(bar.clear(), "");
 }
 
+TEST(ProgressBar, ShowsOnlyWhileMoreThan300Remain)
+{
+    // The program's own threshold and interval: the README promises a bar while more than 300
+    // files remain.
+    struct Case {
+        const char* label;
+        std::uint64_t done;
+        std::uint64_t total;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"301 remain at the start", 0, 301, true},
+        {"300 remain at the start", 0, 300, false},
+        {"301 remain after 699", 699, 1000, true},
+        {"300 remain after 700", 700, 1000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ProgressBar bar(vexlor::cli::k_progress_threshold, vexlor::cli::k_progress_interval);
+        EXPECT_EQ(bar.update(c.done, c.total, true, k_start).empty(), !c.shown);
+    }
+}
+
 TEST(ProgressBar, CountBehindTheResultsShowsNoBar)
 {
     // The counting walk can lag behind: nothing is known to remain yet.

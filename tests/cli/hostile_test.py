@@ -1,5 +1,6 @@
-"""Hostile inputs through vexlor-cli --json: every path gets exactly one valid JSON line, a
-refusal says why and makes the exit status 1, and nothing waits or crashes."""
+"""Hostile inputs through vexlor-cli --json, from the list all the front ends share
+(tests/support/hostile_paths.tsv): every path gets exactly one valid JSON line, a refusal says
+why and makes the exit status 1, and nothing waits or crashes."""
 
 import json
 import os
@@ -10,10 +11,22 @@ import tempfile
 import threading
 import unittest
 
+sys.dont_write_bytecode = True  # no __pycache__ left in the checkout by the imports below
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 import avi_files  # noqa: E402
+import hostile_paths  # noqa: E402
 
 CLI = None
+
+# The words of vexlor-cli's refusal for each refusal of the list.
+ERRORS = {
+    "missing": "no such file",
+    "not_regular_file": "not a regular file",
+    "other": "cannot be opened",
+    "in_use": "in use",
+    "permission": "permission denied",
+    "too_small": "4096 bytes or less",
+}
 
 
 def run_json(paths, user=None):
@@ -47,35 +60,83 @@ class HostileInputs(unittest.TestCase):
             self.assertEqual(line["file_size"], size_text)
         return line
 
-    def test_table(self):
-        os.mkdir(self.path("folder"))
-        os.mkfifo(self.path("fifo"))
-        listener = socket.socket(socket.AF_UNIX)
-        listener.bind(self.path("socket"))
-        self.addCleanup(listener.close)
-        os.symlink(self.path("nowhere"), self.path("dangling"))
-        os.symlink(self.path("loop"), self.path("loop"))
-        avi_files.write_avi(self.path("empty"), 0)
-        avi_files.write_avi(self.path("4096"), 4096)
-        avi_files.write_avi(self.path("4097"), 4097)
-        avi_files.write_avi(self.path("sparse"), 5 << 30)
-        cases = [
-            ("missing path", self.path("missing"), False, "no such file", None),
-            ("FIFO with no writer", self.path("fifo"), False, "not a regular file", None),
-            ("character device", "/dev/zero", False, "not a regular file", None),
-            ("socket", self.path("socket"), False, "not a regular file", None),
-            ("dangling link", self.path("dangling"), False, "no such file", None),
-            ("link loop", self.path("loop"), False, "cannot be opened", None),
-            ("empty file", self.path("empty"), False, "4096 bytes or less", None),
-            ("4096 bytes", self.path("4096"), False, "4096 bytes or less", None),
-            ("4097 bytes", self.path("4097"), True, None, "0 mB"),
-            ("sparse 5 GiB", self.path("sparse"), True, None, "5120 mB"),
-            ("name too long", self.path("x" * 300), False, "cannot be opened", None),
-            ("path too long", "/" + "a/" * 3000 + "b.avi", False, "cannot be opened", None),
-        ]
-        for label, path, accepted, error, size_text in cases:
-            with self.subTest(label):
-                self.check(path, accepted, error, size_text)
+    def make(self, row):
+        """The row's path in a folder of its own, and what must be undone when the row ends."""
+        folder = os.path.join(self.dir, str(len(os.listdir(self.dir)))).encode()
+        os.mkdir(folder)
+        # The unreadable row's other user must reach the file to be refused by its mode.
+        os.chmod(self.dir, 0o755)
+        os.chmod(folder, 0o755)
+        path = os.path.join(folder, row.name or b"hostile.avi")
+        kind = row.kind
+        if kind == "file":
+            avi_files.write_avi(path, row.size)
+        elif kind == "directory":
+            os.mkdir(path)
+        elif kind == "fifo":
+            os.mkfifo(path)
+        elif kind == "device":
+            path = b"/dev/zero"
+        elif kind == "socket":
+            listener = socket.socket(socket.AF_UNIX)
+            listener.bind(path)
+            self.addCleanup(listener.close)
+        elif kind == "dangling_link":
+            os.symlink(os.path.join(folder, b"nowhere.avi"), path)
+        elif kind == "link_loop":
+            os.symlink(path, path)
+        elif kind == "long_name":
+            path = os.path.join(folder, b"n" * 300 + b".avi")
+        elif kind == "long_path":
+            path = folder
+            while len(path) <= 5000:
+                path += b"/a"
+            path += b"/deep.avi"
+        elif kind in ("held_for_reading", "held_for_writing"):
+            avi_files.write_avi(path, 5000)
+        elif kind == "unreadable":
+            avi_files.write_avi(path, 5000)
+            os.chmod(path, 0)
+        return path
+
+    def hold(self, path, mode):
+        """Another process with `path` open; it lets go when the returned function is called."""
+        holder = subprocess.Popen(
+            [sys.executable, "-c",
+             f"f = open({path!r}, {mode!r}); print('ready', flush=True); input()"],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.assertEqual(holder.stdout.readline().strip(), b"ready")
+        return lambda: holder.communicate(b"\n", timeout=10)
+
+    def test_each_hostile_path(self):
+        for row in hostile_paths.rows():
+            with self.subTest(row.label):
+                if row.kind == "directory":
+                    self.skipTest("vexlor-cli walks a folder for its videos; "
+                                  "test_a_folder_is_walked_not_read tries that")
+                path = self.make(row)
+                user = None
+                if row.kind == "unreadable":
+                    if os.geteuid() != 0:
+                        self.skipTest("needs root to run the row as another user")
+                    user = 65534
+                release = None
+                if row.kind in ("held_for_reading", "held_for_writing"):
+                    release = self.hold(path, "rb" if row.kind == "held_for_reading" else "ab")
+                try:
+                    line = self.check(path, row.refusal == "accepted", ERRORS.get(row.refusal),
+                                      row.size_text or None, user=user)
+                finally:
+                    if release is not None:
+                        release()
+                if row.refusal == "accepted":
+                    self.assertEqual(line["name"], row.name_text)
+                # Once the other process has let go, or the file may be read, it is accepted.
+                if release is not None:
+                    self.check(path, True)
+                if row.kind == "unreadable":
+                    os.chmod(path, 0o644)
+                    self.check(path, True, user=user)
 
     def test_a_folder_is_walked_not_read(self):
         # A folder is searched for videos; one with none gives no line and no refusal.
@@ -88,24 +149,9 @@ class HostileInputs(unittest.TestCase):
         self.assertEqual(code, 0)
         self.assertEqual([line["name"] for line in lines], ["a.AVI"])
 
-    def test_held_open_by_another_process(self):
-        path = avi_files.write_avi(self.path("busy.avi"), 5000)
-        for label, mode in (("reading", "rb"), ("writing", "ab")):
-            with self.subTest(label):
-                holder = subprocess.Popen(
-                    [sys.executable, "-c",
-                     f"f = open({path!r}, {mode!r}); print('ready', flush=True); input()"],
-                    stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-                try:
-                    self.assertEqual(holder.stdout.readline().strip(), b"ready")
-                    self.check(path, False, "in use")
-                finally:
-                    holder.communicate(b"\n", timeout=10)
-                self.check(path, True)
-
-    def test_file_that_shrinks_while_read(self):
-        # Cut by name, so no other descriptor stays open; the kernel still counts a writer for
-        # the instant of each cut, which is then seen as "in use".
+    def test_race_with_a_shrinking_file_catches_only_crashes_and_lost_lines(self):
+        # Each outcome passes, as timing decides: whole, too small, or in use (the kernel counts a
+        # writer for the instant of each cut by name). Only a crash, a wait or a missing line fails.
         path = avi_files.write_avi(self.path("shrinking.avi"), 20000)
         stop = threading.Event()
 
@@ -128,29 +174,6 @@ class HostileInputs(unittest.TestCase):
             else:
                 self.assertRegex(line["error"], "4096 bytes or less|in use")
         self.assertIn(code, (0, 1))
-
-    def test_odd_names(self):
-        names = [b"with blanks.avi", b"'single' \"double\".avi", b"new\nline.avi",
-                 b"tab\tand\x1bescape.avi", b"\xff\xfe not utf-8 \xc3.avi", "żółw.avi".encode()]
-        folder = self.dir.encode()
-        paths = [avi_files.write_avi(os.path.join(folder, name), 5000) for name in names]
-        code, lines = run_json(paths)
-        self.assertEqual(code, 0)
-        self.assertEqual(len(lines), len(names))
-        for line in lines:
-            self.assertTrue(line["accepted"])
-        self.assertEqual(lines[2]["name"], "new\nline.avi")
-        self.assertEqual(lines[4]["name"], "\ufffd\ufffd not utf-8 \ufffd.avi")
-        self.assertEqual(lines[5]["name"], "żółw.avi")
-
-    @unittest.skipUnless(os.geteuid() == 0, "needs root to run the case as another user")
-    def test_file_the_user_may_not_read(self):
-        os.chmod(self.dir, 0o755)
-        path = avi_files.write_avi(self.path("secret.avi"), 5000)
-        os.chmod(path, 0o600)
-        self.check(path, False, "permission denied", user=65534)
-        os.chmod(path, 0o644)
-        self.check(path, True, user=65534)
 
 
 if __name__ == "__main__":

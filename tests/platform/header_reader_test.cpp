@@ -3,9 +3,10 @@
 #include "platform/file_routines.hpp"
 #include "platform/header_reader.hpp"
 #include "tests/support/holder_process.hpp"
+#include "tests/support/hostile_paths.hpp"
+#include "tests/support/ordinary_user.hpp"
 #include "tests/support/snapshot_builder.hpp"
 #include "tests/support/temp_dir.hpp"
-#include "tests/support/unix_socket.hpp"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,16 @@ struct Setting {
 
 class HeaderReaderTest : public ::testing::TestWithParam<Setting> {
 protected:
+    void SetUp() override
+    {
+        // Where the kernel refuses io_uring, the automatic reader reads with plain calls, and
+        // its rows would only pass again as the plain ones: say so rather than pass unseen.
+        if (GetParam().method == ReadMethod::automatic && !reader()->batched()) {
+            GTEST_SKIP() << "the kernel refuses io_uring here (or the build has no liburing): "
+                            "the plain rows test these reads";
+        }
+    }
+
     std::unique_ptr<vexlor::platform::HeaderReader> reader() const
     {
         return make_header_reader(GetParam().depth, GetParam().method, k_skip_read_size);
@@ -107,27 +118,31 @@ TEST_P(HeaderReaderTest, EachFileAsOpenUnsharedAndReadStartGiveIt)
     vexlor::test::SnapshotBuilder{}.tag(0, "RIFF").tag(9000, "tail").write_file(dir / "short.avi",
                                                                               9004);
     vexlor::test::SnapshotBuilder{}.tag(0, "RIFF").write_file(dir / "small.avi", 4096);
-    dir.touch("empty.avi");
-    dir.touch("folder/");
-    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-    const vexlor::test::UnixSocket socket(dir.path("socket"));
-    ASSERT_TRUE(socket.listening());
-    std::filesystem::create_symlink(dir / "nowhere", dir / "dangling");
-    std::filesystem::create_symlink(dir / "loop", dir / "loop");
 
-    const std::vector<std::string> paths = {
-        dir.path("big.avi"),     dir.path("short.avi"),   dir.path("small.avi"),
-        dir.path("empty.avi"),   dir.path("folder"),      dir.path("fifo"),
-        dir.path("socket"),      "/dev/zero",             dir.path("dangling"),
-        dir.path("loop"),        dir.path("missing.avi"), dir.path("missing/below.avi"),
-        std::string(5000, 'x'),
-    };
+    // The test's own files, then every hostile path, each in a folder of its own.
+    std::vector<std::string> paths = {dir.path("big.avi"), dir.path("short.avi"),
+                                      dir.path("small.avi")};
+    std::map<std::string, const vexlor::test::HostileRow*> rows;
+    std::vector<std::unique_ptr<TempDir>> folders;
+    std::vector<std::unique_ptr<vexlor::test::HostilePath>> hostile;
+    for (const vexlor::test::HostileRow& row : vexlor::test::hostile_rows()) {
+        folders.push_back(std::make_unique<TempDir>());
+        hostile.push_back(std::make_unique<vexlor::test::HostilePath>(folders.back()->path(), row));
+        ASSERT_EQ(hostile.back()->failure(), "") << row.label;
+        paths.push_back(hostile.back()->path());
+        rows[paths.back()] = &row;
+    }
     const auto results = read_all(*reader(), paths);
     for (const std::string& path : paths) {
-        SCOPED_TRACE(path.substr(0, 200));
+        const vexlor::test::HostileRow* row = rows.contains(path) ? rows[path] : nullptr;
+        SCOPED_TRACE(row != nullptr ? row->label : path);
         const Expected expected = read_alone(path);
         ASSERT_EQ(results.at(path).size(), 1U);
         const Expected& got = results.at(path)[0];
+        if (row != nullptr &&
+            !(row->kind == vexlor::test::HostileKind::unreadable && ::geteuid() == 0)) {
+            EXPECT_EQ(got.error, vexlor::test::expected_open_error(*row));
+        }
         EXPECT_EQ(got.error, expected.error);
         EXPECT_EQ(got.size, expected.size);
         EXPECT_EQ(got.start, expected.start);
@@ -169,23 +184,15 @@ TEST_P(HeaderReaderTest, PermissionDenied)
     vexlor::test::SnapshotBuilder{}.tag(0, "RIFF").write_file(path, 9000);
     ASSERT_EQ(::chmod(path.c_str(), 0), 0);
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        // Root reads everything; an ordinary user, in a child, so the tests after keep root.
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-            ::_exit(90);
-        }
+    const int code = vexlor::test::as_ordinary_user([&] {
         const auto reader = make_header_reader(GetParam().depth, GetParam().method);
         Buffer buffer{};
         std::vector<HeaderRead> done;
         reader->start(path.c_str(), buffer, 0);
         reader->collect(done);
-        ::_exit(done.size() == 1 ? static_cast<int>(done[0].error) : 91);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(OpenError::permission));
+        return done.size() == 1 ? static_cast<int>(done[0].error) : 91;
+    });
+    EXPECT_EQ(code, static_cast<int>(OpenError::permission));
 }
 
 INSTANTIATE_TEST_SUITE_P(

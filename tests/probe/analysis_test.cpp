@@ -191,12 +191,11 @@ TEST(AnalyseFile, Figures)
 
 TEST(AnalyseFile, NamesFoldersAndSubtitles)
 {
-    const TempDir dir;
-    dir.touch("movie.avi/");
     struct Case {
         const char* label;
         const char* relative_path; // inside the temporary folder
-        std::vector<const char*> text_files;
+        std::vector<const char*> text_files; // a folder where the name ends in '/'
+
         const char* name;
         const char* folder_suffix;
         const char* subtitles;
@@ -207,6 +206,9 @@ TEST(AnalyseFile, NamesFoldersAndSubtitles)
         {"short name has an empty base", "sub2/abc", {".txt"}, "abc", "/sub2/", "yes"},
         {"four characters", "sub3/abcd", {".txt"}, "abcd", "/sub3/", "yes"},
         {"nothing", "sub4/x.avi", {}, "x.avi", "/sub4/", "no"},
+        // Only files are subtitles: a folder named like one is neither "yes" nor "probably".
+        {"folders named like text files", "sub5/movie.avi", {"movie.txt/", "notes.txt/"},
+         "movie.avi", "/sub5/", "no"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -215,7 +217,7 @@ TEST(AnalyseFile, NamesFoldersAndSubtitles)
         std::filesystem::create_directories(file.parent_path());
         vexlor::test::sample_film().write_file(file, 5000);
         for (const char* text : c.text_files) {
-            std::ofstream(file.parent_path() / text);
+            root.touch(file.parent_path().lexically_relative(root.path()).string() + '/' + text);
         }
         Recorder fields;
         Report report;

@@ -22,6 +22,25 @@ std::string codec_of(const SnapshotBuilder& builder)
     return probe.identify_video_codec();
 }
 
+// The handler as a row's name: printable ASCII as it is, any other byte as \xNN, so that a row
+// of zeros or of bytes past ASCII says which one it is.
+std::string readable(const std::string& handler)
+{
+    std::string text;
+    for (const char byte : handler) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code >= 0x20 && code < 0x7F && code != '\\') {
+            text += byte;
+        } else {
+            constexpr const char* k_digits = "0123456789ABCDEF";
+            text += "\\x";
+            text += k_digits[code >> 4];
+            text += k_digits[code & 0xF];
+        }
+    }
+    return text;
+}
+
 TEST(VideoCodec, HandlerCodes)
 {
     struct Case {
@@ -63,7 +82,7 @@ TEST(VideoCodec, HandlerCodes)
         {"\xC4IV3", "Unknown"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.handler);
+        SCOPED_TRACE("handler " + readable(c.handler));
         EXPECT_EQ(codec_of(SnapshotBuilder{}.standard_avi().video_handler(c.handler)), c.name);
     }
 }

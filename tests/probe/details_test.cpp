@@ -101,11 +101,12 @@ TEST(OpenDmlTime, ListMustLieInsideTheSnapshot)
         const char* label;
         std::size_t odml_at;
         const char* time;
+        bool opendml;
     };
     const Case cases[] = {
         // The dmlh header ends at 12488, the last byte of the snapshot.
-        {"dmlh header ends at the last byte", 12468, "00:04:00:00"},
-        {"dmlh header cut by the end", 12470, "00:01:35:12"},
+        {"dmlh header ends at the last byte", 12468, "00:04:00:00", true},
+        {"dmlh header cut by the end", 12470, "00:01:35:12", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -117,7 +118,7 @@ TEST(OpenDmlTime, ListMustLieInsideTheSnapshot)
             builder.tag(c.odml_at + 12, "dmlh");
         }
         EXPECT_EQ(text_of(builder, "time"), c.time);
-        EXPECT_EQ(read_details(builder.snapshot()).opendml, c.time[4] == '4');
+        EXPECT_EQ(read_details(builder.snapshot()).opendml, c.opendml);
     }
 }
 
@@ -137,10 +138,11 @@ TEST(OpenDmlTime, WholeAnalysisUsesTheWholeCount)
     EXPECT_EQ(fields.texts[Field::fps], "25.00");
     EXPECT_NE(report.summary_line.find("00:04:00:00 sec., 25.00 frames per sec."),
               std::string::npos);
-    // 14400 seconds at 128 kbit/s, in a file of 2861 megabytes.
+    // 14400 seconds at 128 kbit/s, in a file of 2861 megabytes: 225 of sound, the rest video,
+    // and 2,929,664 KB over 14400 seconds is 203.4 KB/s, of which the whole kilobytes count.
     EXPECT_FLOAT_EQ(report.audio_megabytes, 225.0F);
     EXPECT_FLOAT_EQ(report.video_megabytes, 2636.0F);
-    EXPECT_EQ(report.average_rate, 2861 * 1024 / 14400);
+    EXPECT_EQ(report.average_rate, 203);
 }
 
 TEST(Details, TimingFromTheStreamElseTheMainHeader)
@@ -155,8 +157,9 @@ TEST(Details, TimingFromTheStreamElseTheMainHeader)
     add_odml(opendml_fallback, k_after_streams);
     const Case cases[] = {
         {"PAL", sample_film_header(), 5712.0, 25.0},
-        {"NTSC keeps its fraction", sample_film_header().video_timing(1001, 30000, 60),
-         60 * 1001 / 30000.0, 30000 / 1001.0},
+        // 60 frames of 1001/30000 s; 29.97002997... frames a second, to the last bit of a double.
+        {"NTSC keeps its fraction", sample_film_header().video_timing(1001, 30000, 60), 2.002,
+         29.97002997002997},
         {"zero rate: the main header", sample_film_header().video_timing(1, 0, 99), 5712.0, 25.0},
         {"zero scale: the main header", sample_film_header().video_timing(0, 25, 99), 5712.0, 25.0},
         {"nothing gives a rate", sample_film_header().video_timing(0, 0, 99).le32(32, 0), std::nullopt,

@@ -221,6 +221,38 @@ TEST(PastSnapshot, ReadsAreFew)
     EXPECT_LE(file.reads, 2 + 16);
 }
 
+TEST(PastSnapshot, FollowsSixteenFurtherPartsAndNoMore)
+{
+    // The two parts of the OpenDML file, then parts of 1000 bytes until the file has
+    // `further` parts after its first; with `cut`, the last one ends 10 bytes short.
+    struct Case {
+        const char* label;
+        int further;
+        bool cut;
+        std::optional<bool> truncated;
+    };
+    const Case cases[] = {
+        {"16 further parts, whole", 16, false, false},
+        {"16 further parts, the last cut short", 16, true, true},
+        // The 17th costs a read that is not allowed: the question stays open.
+        {"17 further parts", 17, false, std::nullopt},
+        {"17 further parts, the last cut short", 17, true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        MemoryFile file = opendml_file();
+        std::uint64_t at = 1'500'000;
+        for (int part = 2; part <= c.further; ++part) {
+            file.list(at, "RIFF", "AVIX", 1000 - 8);
+            at += 1000;
+        }
+        file.size = c.cut ? at - 10 : at;
+        const PastSnapshot past = read_past(file);
+        EXPECT_EQ(past.truncated, c.truncated);
+        EXPECT_EQ(past.index, IndexKind::opendml);
+    }
+}
+
 TEST(PastSnapshot, NothingForAFileThatIsNoAvi)
 {
     MemoryFile file;

@@ -1,5 +1,6 @@
 #include "tests/support/holder_process.hpp"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,8 +23,13 @@ HolderProcess::HolderProcess(const std::string& path, int flags)
     if (m_pid == 0) {
         // Only calls that are safe after a fork in a process with threads. The pipes close on exec,
         // so no program the test starts later keeps the child waiting.
-        ::close(ready[0]);
-        ::close(release[1]);
+        // Every other descriptor goes too: another holder's release pipe, inherited, would
+        // keep that holder waiting after its owner let it go.
+        const auto low = static_cast<unsigned>(std::min(ready[1], release[0]));
+        const auto high = static_cast<unsigned>(std::max(ready[1], release[0]));
+        ::close_range(3, low - 1, 0);
+        ::close_range(low + 1, high - 1, 0);
+        ::close_range(high + 1, ~0U, 0);
         const int fd = ::open(path.c_str(), flags);
         char byte = fd >= 0 ? 'y' : 'n';
         (void)!::write(ready[1], &byte, 1);

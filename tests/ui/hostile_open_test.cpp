@@ -4,8 +4,7 @@
 // crash or a mixture of two files.
 #include "forms_fixture.hpp"
 #include "app/texts.hpp"
-#include "tests/support/holder_process.hpp"
-#include "tests/support/unix_socket.hpp"
+#include "tests/support/hostile_paths.hpp"
 
 #include <QByteArray>
 #include <QFile>
@@ -24,29 +23,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-// What a row puts at the path it opens.
-enum class Kind {
-    file, // a sample file of the row's size
-    missing,
-    directory,
-    fifo,
-    device,
-    socket,
-    dangling_link,
-    link_loop,
-    long_name,
-    long_path,
-    held_for_reading,
-    held_for_writing,
-    unreadable,
-};
-
-} // namespace
-
-Q_DECLARE_METATYPE(Kind)
 
 namespace {
 
@@ -75,13 +51,6 @@ test::SampleAvi of_size(std::int64_t size)
     sample.file_size = size;
     return sample;
 }
-
-// What a row puts in place, kept until the row ends; the test's folder removes the files.
-struct Hostile {
-    std::string path;
-    std::unique_ptr<test::HolderProcess> holder;
-    std::unique_ptr<test::UnixSocket> socket;
-};
 
 // Cuts a file below the size limit and lets it grow back, by name, over and over, until
 // destroyed. The sample's header lies in its first 4000 bytes and everything after it is zero,
@@ -161,70 +130,28 @@ class HostileOpenTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Every row of the hostile paths that all the front ends are tried on.
     void open_data()
     {
-        QTest::addColumn<Kind>("kind");
-        QTest::addColumn<QByteArray>("name"); // the file's name, as bytes
-        QTest::addColumn<qint64>("size");
-        QTest::addColumn<QString>("message");   // "" when the file is accepted
-        QTest::addColumn<QString>("name_text"); // the Name field of an accepted file
-        QTest::addColumn<QString>("size_text"); // its File size field
-
-        const QString cannot_open = text_of(app::k_cannot_open_message);
-        const QString not_divx = text_of(app::k_not_divx_message);
-        const auto refused = [&](const char* row, Kind kind, const QString& message,
-                                 const QByteArray& name = {}, qint64 size = 0) {
-            QTest::newRow(row) << kind << name << size << message << QString() << QString();
-        };
-        const auto accepted = [](const char* row, const QByteArray& name, qint64 size,
-                                 const QString& name_text, const char* size_text) {
-            QTest::newRow(row) << Kind::file << name << size << QString() << name_text
-                               << QString::fromLatin1(size_text);
-        };
-
-        refused("missing path", Kind::missing, cannot_open);
-        refused("directory", Kind::directory, cannot_open);
-        refused("FIFO with no writer", Kind::fifo, cannot_open);
-        refused("character device", Kind::device, cannot_open);
-        refused("socket", Kind::socket, cannot_open);
-        refused("dangling link", Kind::dangling_link, cannot_open);
-        refused("link loop", Kind::link_loop, cannot_open);
-        refused("name longer than the system allows", Kind::long_name, cannot_open);
-        refused("path longer than the system allows", Kind::long_path, cannot_open);
-        refused("held open for reading by another process", Kind::held_for_reading, cannot_open);
-        refused("held open for writing by another process", Kind::held_for_writing, cannot_open);
-        refused("file the user may not read", Kind::unreadable, cannot_open);
-        refused("empty file", Kind::file, not_divx, "empty.avi", 0);
-        refused("file of 4096 bytes", Kind::file, not_divx, "4096.avi", 4096);
-
-        accepted("file of 4097 bytes", "4097.avi", 4097, QStringLiteral("4097.avi"), "0 mB");
-        accepted("sparse file of 5 GiB", "sparse.avi", qint64{5} << 30,
-                 QStringLiteral("sparse.avi"), "5120 mB");
-        accepted("name with blanks", " with  blanks .avi", 5000,
-                 QStringLiteral(" with  blanks .avi"), "0 mB");
-        accepted("name with quotes", "'single' \"double\".avi", 5000,
-                 QStringLiteral("'single' \"double\".avi"), "0 mB");
-        accepted("name with a newline", "new\nline.avi", 5000, QStringLiteral("new\nline.avi"),
-                 "0 mB");
-        accepted("name with a tab and an escape", "tab\tand\x1b.avi", 5000,
-                 QStringLiteral("tab\tand\x1b.avi"), "0 mB");
-        // Bytes that are no UTF-8 show as replacement characters, one for each.
-        accepted("name with bytes that are not UTF-8", "\xff\xfe not utf-8 \xc3.avi", 5000,
-                 QStringLiteral(u"\uFFFD\uFFFD not utf-8 \uFFFD.avi"), "0 mB");
-        accepted("name in UTF-8", "\xc5\xbc\xc3\xb3\xc5\x82w.avi", 5000,
-                 QStringLiteral(u"\u017C\u00F3\u0142w.avi"), "0 mB");
+        QTest::addColumn<int>("row");
+        const auto& rows = test::hostile_rows();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            QTest::newRow(rows[i].label.c_str()) << static_cast<int>(i);
+        }
     }
 
     void open()
     {
-        QFETCH(Kind, kind);
-        QFETCH(QByteArray, name);
-        QFETCH(qint64, size);
-        QFETCH(QString, message);
-        QFETCH(QString, name_text);
-        QFETCH(QString, size_text);
-        if (kind == Kind::unreadable && ::geteuid() == 0) {
+        QFETCH(int, row);
+        const test::HostileRow& hostile_row = test::hostile_rows().at(static_cast<std::size_t>(row));
+        if (hostile_row.kind == test::HostileKind::unreadable && ::geteuid() == 0) {
             QSKIP("root may read every file; CTest runs this case again as an ordinary user");
+        }
+        QString message;
+        if (hostile_row.refusal == test::HostileRefusal::too_small) {
+            message = text_of(app::k_not_divx_message);
+        } else if (hostile_row.refusal != test::HostileRefusal::accepted) {
+            message = text_of(app::k_cannot_open_message);
         }
 
         FormsFixture forms;
@@ -236,17 +163,11 @@ private slots:
         QVERIFY(forms.messages.empty());
         const QStringList first_fields = FormsFixture::field_texts();
 
-        Hostile hostile;
-        prepare(forms, kind, name.toStdString(), size, hostile);
-        if (QTest::currentTestFailed()) {
-            return;
-        }
-        if (hostile.holder) {
-            QVERIFY2(hostile.holder->holds(), "the other process did not open the file");
-        }
+        const test::HostilePath hostile(forms.folder.path(), hostile_row);
+        QVERIFY2(hostile.failure().empty(), hostile.failure().c_str());
         {
             const Watchdog watchdog("Open");
-            forms.open(hostile.path);
+            forms.open(hostile.path());
         }
         Form1->SpeedButton2Click();
 
@@ -255,7 +176,9 @@ private slots:
         if (message.isEmpty()) {
             QCOMPARE(forms.messages, std::vector<std::string>{});
             QCOMPARE(FormsFixture::field_texts(),
-                     test::sample_film_fields(name_text, folder_text(forms), size_text));
+                     test::sample_film_fields(QString::fromStdString(hostile_row.name_text),
+                                              folder_text(forms),
+                                              QString::fromStdString(hostile_row.size_text)));
             QCOMPARE(more.at(2), QStringLiteral("Unknown"));
         } else {
             QCOMPARE(forms.messages, std::vector<std::string>{message.toStdString()});
@@ -266,7 +189,10 @@ private slots:
         }
     }
 
-    void fileThatShrinksWhileOpened()
+    // Which outcome each round gets is down to timing, and every one passes: shown whole,
+    // refused as in use, refused as too small. What fails is a crash, a wait, or fields of two
+    // files mixed, and only that is what this loop can catch.
+    void raceWithAShrinkingFileCatchesOnlyCrashesWaitsAndMixtures()
     {
         FormsFixture forms;
         Form1->show();
@@ -317,59 +243,6 @@ private slots:
               in_use, too_small);
     }
 
-private:
-    // Puts the row's hostile path in place.
-    static void prepare(const FormsFixture& forms, Kind kind, const std::string& name, qint64 size,
-                        Hostile& hostile)
-    {
-        hostile.path = forms.path(name.empty() ? "hostile.avi" : name);
-        switch (kind) {
-        case Kind::file:
-            forms.write(name, of_size(size));
-            return;
-        case Kind::missing:
-            return;
-        case Kind::directory:
-            QVERIFY(::mkdir(hostile.path.c_str(), 0755) == 0);
-            return;
-        case Kind::fifo:
-            QVERIFY(::mkfifo(hostile.path.c_str(), 0644) == 0);
-            return;
-        case Kind::device:
-            hostile.path = "/dev/zero";
-            return;
-        case Kind::socket:
-            hostile.socket = std::make_unique<test::UnixSocket>(hostile.path);
-            QVERIFY(hostile.socket->listening());
-            return;
-        case Kind::dangling_link:
-            QVERIFY(::symlink(forms.path("nowhere.avi").c_str(), hostile.path.c_str()) == 0);
-            return;
-        case Kind::link_loop:
-            QVERIFY(::symlink(hostile.path.c_str(), hostile.path.c_str()) == 0);
-            return;
-        case Kind::long_name:
-            hostile.path = forms.path(std::string(300, 'n') + ".avi");
-            return;
-        case Kind::long_path:
-            hostile.path = forms.folder.path().string();
-            while (hostile.path.size() <= 5000) {
-                hostile.path += "/a";
-            }
-            hostile.path += "/deep.avi";
-            return;
-        case Kind::held_for_reading:
-        case Kind::held_for_writing:
-            forms.write("hostile.avi");
-            hostile.holder = std::make_unique<test::HolderProcess>(
-                hostile.path, kind == Kind::held_for_writing ? O_WRONLY | O_APPEND : O_RDONLY);
-            return;
-        case Kind::unreadable:
-            forms.write("hostile.avi");
-            QVERIFY(::chmod(hostile.path.c_str(), 0) == 0);
-            return;
-        }
-    }
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QScreen>
 #include <QTest>
@@ -321,6 +322,8 @@ private slots:
         QTest::newRow("missing file cannot be opened")
             << "missing" << true << "Sorry, I can't open file";
         QTest::newRow("a web address is not taken") << "remote" << false << "";
+        // When drops are taken is decided in app/ and tested there; this row shows that the
+        // window's drag handling asks that decision.
         QTest::newRow("nothing is taken in a command-line run") << "command line" << false << "";
     }
 
@@ -405,25 +408,45 @@ private slots:
     {
         QTest::addColumn<int>("field");
         QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("escape_held");
         QTest::addColumn<bool>("closes");
         for (int number = 1; number <= 12; ++number) {
-            QTest::addRow("Escape in Edit%d", number) << number << int(Qt::Key_Escape) << true;
+            QTest::addRow("Escape in Edit%d", number)
+                << number << int(Qt::Key_Escape) << false << true;
         }
-        QTest::newRow("a letter") << 5 << int(Qt::Key_A) << false;
-        QTest::newRow("Enter") << 5 << int(Qt::Key_Return) << false;
-        QTest::newRow("Shift") << 5 << int(Qt::Key_Shift) << false;
+        QTest::newRow("a letter") << 5 << int(Qt::Key_A) << false << false;
+        QTest::newRow("Enter") << 5 << int(Qt::Key_Return) << false << false;
+        QTest::newRow("Shift") << 5 << int(Qt::Key_Shift) << false << false;
+        // Any character typed while Escape is down closes, as Escape's own does.
+        QTest::newRow("a letter while Escape is held") << 5 << int(Qt::Key_A) << true << true;
+        QTest::newRow("a letter in Edit12 while Escape is held")
+            << 12 << int(Qt::Key_A) << true << true;
+        QTest::newRow("Shift while Escape is held") << 5 << int(Qt::Key_Shift) << true << false;
     }
 
     void escapeInTheMainWindow()
     {
         QFETCH(int, field);
         QFETCH(int, key);
+        QFETCH(bool, escape_held);
         QFETCH(bool, closes);
         FormsFixture forms;
         Form1->show();
         Form1->FormActivate();
+        // Escape goes down on a widget outside the window, where it closes nothing, so that
+        // only the key typed next can close the window.
+        QWidget elsewhere;
+        const QString escape(QChar(0x1B));
+        if (escape_held) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, escape);
+            QCoreApplication::sendEvent(&elsewhere, &press);
+            QVERIFY(Form1->isVisible());
+        }
         QTest::keyClick(Form1->field(field), static_cast<Qt::Key>(key));
-        QCOMPARE(Form1->isVisible(), !closes);
+        const bool visible = Form1->isVisible();
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier, escape);
+        QCoreApplication::sendEvent(&elsewhere, &release);
+        QCOMPARE(visible, !closes);
         QVERIFY(forms.messages.empty());
     }
 

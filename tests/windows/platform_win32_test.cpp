@@ -224,7 +224,12 @@ TEST(OpenUnshared, RefusesWhatIsNotAFileOnADiskAtOnce)
 {
     const TempDir dir;
     make_folder(utf8(dir / "folder.avi"));
-    OtherProcess server(L"pipe", "vexlor-test-pipe");
+    // Named after this process: a run beside this one, or one that left its server behind,
+    // must not serve or take our pipe.
+    const std::string pipe_name = "vexlor-test-pipe-" + std::to_string(::GetCurrentProcessId()) +
+                                  "-" + std::to_string(::GetTickCount64());
+    const std::string pipe = "\\\\.\\pipe\\" + pipe_name;
+    OtherProcess server(L"pipe", pipe_name);
     ASSERT_EQ(server.first_line(), "ready");
 
     struct Case {
@@ -242,9 +247,9 @@ TEST(OpenUnshared, RefusesWhatIsNotAFileOnADiskAtOnce)
         {utf8(dir / "NUL.avi"), OpenError::not_regular_file},
         // The served pipe, then the same pipe with its one instance taken by nobody but
         // closing: refused either way, and never waited on.
-        {"\\\\.\\pipe\\vexlor-test-pipe", OpenError::not_regular_file},
-        {"\\\\.\\pipe\\vexlor-test-pipe", OpenError::not_regular_file},
-        {"\\\\.\\pipe\\vexlor-no-such-pipe", OpenError::missing},
+        {pipe, OpenError::not_regular_file},
+        {pipe, OpenError::not_regular_file},
+        {pipe + "-none", OpenError::missing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
