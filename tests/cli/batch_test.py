@@ -225,7 +225,7 @@ class ListingCacheTest(unittest.TestCase):
     def folder_opens(self, *args):
         log = os.path.join(self.dir, "trace")
         traced = subprocess.run(["strace", "-f", "-qq", "-e", "trace=open,openat", "-o", log, CLI,
-                                 *args], capture_output=True, timeout=120)
+                                 *args], capture_output=True, timeout=120, env=traced_run_env())
         if traced.returncode not in (0, 1) or not os.path.exists(log):
             self.skipTest("strace cannot trace here")
         with open(log, encoding="utf-8", errors="replace") as lines:
@@ -244,6 +244,14 @@ class ListingCacheTest(unittest.TestCase):
             with self.subTest(path=obj["path"]):
                 alone = json_objects(run_cli("--json", obj["path"]).stdout)[0]
                 self.assertEqual(obj, alone)
+
+
+def traced_run_env():
+    """Plain calls, and no leak check: a leak checker cannot work under ptrace, and a build
+    with one would end every traced run in its error."""
+    asan = os.environ.get("ASAN_OPTIONS", "")
+    return dict(os.environ, VEXLOR_PLAIN_READS="1",
+                ASAN_OPTIONS=f"{asan}:detect_leaks=0" if asan else "detect_leaks=0")
 
 
 def traced_calls(log):
@@ -284,8 +292,7 @@ class DeepReadsTest(unittest.TestCase):
         # Every thread's calls: a read on a helper thread past the snapshot counts as much.
         traced = subprocess.run(["strace", "-f", "-qq", "-e", "trace=openat,pread64,close", "-o",
                                  log, CLI, "--json", "-j", "1", *options, self.video],
-                                capture_output=True, timeout=120,
-                                env=dict(os.environ, VEXLOR_PLAIN_READS="1"))
+                                capture_output=True, timeout=120, env=traced_run_env())
         with open(log, encoding="utf-8", errors="replace") as lines:
             calls = traced_calls(lines.read())
         self.assertEqual(traced.returncode, 0, traced.stderr)
