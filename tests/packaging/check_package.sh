@@ -308,7 +308,8 @@ shell_completion() {
 declare -A lintian_status
 for deb in "$cli_deb" "$window_deb"; do
     name="$(basename "$deb" .deb)"
-    lintian --fail-on error,warning,info --display-info "$deb" 2>&1 \
+    # Its scratch files in the check's own folder, which goes at the end: lintian leaves some.
+    TMPDIR="$work" lintian --fail-on error,warning,info --display-info "$deb" 2>&1 \
         | grep -v 'running with root privileges' >"$work/lintian-$name"
     lintian_status[$name]="${PIPESTATUS[0]}"
 done
