@@ -62,10 +62,11 @@ bool BatchSource::next(BatchItem& item)
 std::shared_ptr<const platform::TextFileNames>
 FolderListingCache::text_files(std::string_view folder)
 {
-    auto& listing = m_listings[std::string(folder)];
-    if (!listing) {
-        listing = std::make_shared<const platform::TextFileNames>(platform::text_file_names(folder));
+    if (const auto found = m_listings.find(folder); found != m_listings.end()) {
+        return found->second;
     }
+    auto listing = std::make_shared<const platform::TextFileNames>(platform::text_file_names(folder));
+    m_listings.emplace(folder, listing);
     return listing;
 }
 

@@ -60,7 +60,17 @@ public:
     std::shared_ptr<const platform::TextFileNames> text_files(std::string_view folder);
 
 private:
-    std::unordered_map<std::string, std::shared_ptr<const platform::TextFileNames>> m_listings;
+    // Looked up by a view of each path's folder, so that a folder already listed costs no copy.
+    struct FolderHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view folder) const
+        {
+            return std::hash<std::string_view>{}(folder);
+        }
+    };
+    std::unordered_map<std::string, std::shared_ptr<const platform::TextFileNames>, FolderHash,
+                       std::equal_to<>>
+        m_listings;
 };
 
 // Enough to hide the wait of a USB disk or a network share; a few hundred kilobytes of buffers.

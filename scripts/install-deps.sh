@@ -9,7 +9,7 @@ packages=(
     fonts-liberation2 fonts-dejavu-core
     xvfb xauth xfonts-base openbox xdotool x11-utils imagemagick desktop-file-utils
     strace util-linux time
-    ffmpeg mencoder
+    ffmpeg mencoder mediainfo
     clang libclang-rt-14-dev
     dpkg-dev lintian appstream bash-completion zsh fish man-db groff-base
     g++-mingw-w64-x86-64-posix googletest wine wine64 nsis

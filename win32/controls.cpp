@@ -130,6 +130,9 @@ bool texts_fit(HWND window, const WindowState& state)
         MulDiv(client.right, USER_DEFAULT_SCREEN_DPI, static_cast<int>(state.dpi));
     for (const Placed& placed : state.controls) {
         const std::wstring name = class_of(placed.control);
+        if (name != L"Static" && name != L"Button") {
+            continue;
+        }
         const int width = measure.width(text_of(placed.control));
         if (name == L"Static") {
             if (width > scaled(label_room(placed, state, client_width), state.dpi)) {
