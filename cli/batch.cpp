@@ -48,26 +48,51 @@ bool BatchSource::next(BatchItem& item)
             return false;
         }
         std::string& argument = m_arguments[m_next_argument++];
-        if (platform::is_folder(argument)) {
+        const platform::PathParts parts = platform::split_path(argument);
+        if (names_folder(argument, parts)) {
             m_walk.emplace(std::move(argument));
             continue;
         }
+        item.text_files = m_listings.text_files(parts.folder);
         item.path = std::move(argument);
-        item.text_files.reset();
         item.refusal = probe::Outcome::accepted;
         return true;
     }
 }
 
-std::shared_ptr<const platform::TextFileNames>
-FolderListingCache::text_files(std::string_view folder)
+bool BatchSource::names_folder(const std::string& argument, platform::PathParts parts)
+{
+    if (const platform::FolderListing* listing = m_listings.listed(parts.folder)) {
+        if (const std::optional<bool> folder = listing->is_folder(parts.name)) {
+            return *folder;
+        }
+    }
+    return platform::is_folder(argument);
+}
+
+std::shared_ptr<const platform::FolderListing> FolderListingCache::listing(std::string_view folder)
 {
     if (const auto found = m_listings.find(folder); found != m_listings.end()) {
         return found->second;
     }
-    auto listing = std::make_shared<const platform::TextFileNames>(platform::text_file_names(folder));
+    auto listing = std::make_shared<const platform::FolderListing>(platform::list_folder(folder));
     m_listings.emplace(folder, listing);
     return listing;
+}
+
+const platform::FolderListing* FolderListingCache::listed(std::string_view folder) const
+{
+    const auto found = m_listings.find(folder);
+    return found == m_listings.end() ? nullptr : found->second.get();
+}
+
+std::shared_ptr<const platform::TextFileNames>
+FolderListingCache::text_files(std::string_view folder)
+{
+    std::shared_ptr<const platform::FolderListing> whole = listing(folder);
+    // Shares the listing's ownership, so the names live as long as any path that needs them.
+    const platform::TextFileNames* names = &whole->text_files;
+    return {std::move(whole), names};
 }
 
 void OpenGate::enter_shared()

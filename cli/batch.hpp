@@ -8,6 +8,7 @@
 #include "platform/folder_walk.hpp"
 #include "platform/header_reader.hpp"
 #include "platform/path_split.hpp"
+#include "platform/text_files.hpp"
 
 #include <atomic>
 #include <condition_variable>
@@ -35,28 +36,18 @@ struct BatchItem {
     probe::Outcome refusal = probe::Outcome::accepted;
 };
 
-// The paths that command-line arguments stand for, in order: a file as itself, whatever its
-// name, and a folder as the videos of its tree. Lazy, so memory does not grow with the tree.
-class BatchSource {
-public:
-    explicit BatchSource(std::vector<std::string> arguments);
-
-    // The next path; false when there is none left.
-    bool next(BatchItem& item);
-
-private:
-    std::vector<std::string> m_arguments;
-    std::size_t m_next_argument = 0;
-    std::optional<platform::FolderWalk> m_walk;
-};
-
 // Listings of the folders of files named one by one, as a shell's wildcard names a folder's
 // videos. Every folder is kept until the run ends, so each is listed once whatever order its
-// files come in; a listing holds only text-file names, and there are no more folders than paths
-// on the command line. Only the thread that submits paths uses it; the listings it hands out are
+// files come in; a listing holds only text-file and folder names, and there are no more
+// folders than paths on the command line. Used by one thread; the listings it hands out are
 // shared read-only.
 class FolderListingCache {
 public:
+    // The folder's listing, made now if it has not been made yet.
+    std::shared_ptr<const platform::FolderListing> listing(std::string_view folder);
+    // The folder's listing if it has been made, else null.
+    [[nodiscard]] const platform::FolderListing* listed(std::string_view folder) const;
+    // The subtitle files of the folder's listing.
     std::shared_ptr<const platform::TextFileNames> text_files(std::string_view folder);
 
 private:
@@ -68,9 +59,30 @@ private:
             return std::hash<std::string_view>{}(folder);
         }
     };
-    std::unordered_map<std::string, std::shared_ptr<const platform::TextFileNames>, FolderHash,
+    std::unordered_map<std::string, std::shared_ptr<const platform::FolderListing>, FolderHash,
                        std::equal_to<>>
         m_listings;
+};
+
+// The paths that command-line arguments stand for, in order: a file as itself, whatever its
+// name, and a folder as the videos of its tree. Lazy, so memory does not grow with the tree.
+// Every path comes with its folder's subtitle files.
+class BatchSource {
+public:
+    explicit BatchSource(std::vector<std::string> arguments);
+
+    // The next path; false when there is none left.
+    bool next(BatchItem& item);
+
+private:
+    // Whether the argument names a folder to walk. A file named beside another one already
+    // named needs no look of its own: its folder's listing tells.
+    bool names_folder(const std::string& argument, platform::PathParts parts);
+
+    std::vector<std::string> m_arguments;
+    std::size_t m_next_argument = 0;
+    std::optional<platform::FolderWalk> m_walk;
+    FolderListingCache m_listings;
 };
 
 // Enough to hide the wait of a USB disk or a network share; a few hundred kilobytes of buffers.

@@ -4,6 +4,7 @@
 
 #include "platform/name_rules.hpp"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,26 @@ namespace vexlor::platform {
 // counts as nothing. An empty folder text means the current directory. A folder that cannot be
 // read gives an empty list. The order is unspecified.
 std::vector<std::string> text_file_names(std::string_view folder);
+
+// One pass over a folder: its subtitle files, and enough of its other entries that a path named
+// in it can be told a folder or a file without a look of its own. Files named one by one on a
+// command line mostly share a few folders, which are listed for their subtitle files anyway.
+struct FolderListing {
+    std::vector<std::string> text_files; // as text_file_names gives them
+
+    // Whether the entry `name` was a folder, links followed, when the folder was listed. A name
+    // not listed was no folder. Nothing where only a look at the path can tell: a link, an entry
+    // whose type the file system left open, an empty name, a listing that failed, and on
+    // Windows every name, since the system compares them without regard to case.
+    [[nodiscard]] std::optional<bool> is_folder(std::string_view name) const;
+
+    // Sorted: the entries that are folders, and those that only a look of their own can tell.
+    std::vector<std::string> folders;
+    std::vector<std::string> unsure;
+    bool tells_folders = false;
+};
+
+FolderListing list_folder(std::string_view folder);
 
 // `name` folded so that two names have the same key when the subtitle test takes them for the
 // same name: letters A to Z in any case on POSIX, where the file system itself tells case

@@ -2,6 +2,8 @@
 
 #include "posix_internal.hpp"
 
+#include <algorithm>
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,21 +39,37 @@ bool same_name(std::string_view a, std::string_view b) { return equal_ignoring_a
 
 std::vector<std::string> text_file_names(std::string_view folder)
 {
+    return list_folder(folder).text_files;
+}
+
+FolderListing list_folder(std::string_view folder)
+{
     const std::string where = folder.empty() ? std::string(".") : std::string(folder);
-    std::vector<std::string> names;
+    FolderListing listing;
     DIR* dir = ::opendir(where.c_str());
     if (dir == nullptr) {
-        return names;
+        return listing;
     }
     const int dir_fd = ::dirfd(dir);
+    errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
         if (has_subtitle_extension(entry->d_name) &&
             posix::entry_kind(dir_fd, *entry) == posix::EntryKind::other) {
-            names.emplace_back(entry->d_name);
+            listing.text_files.emplace_back(entry->d_name);
         }
+        if (entry->d_type == DT_DIR) {
+            listing.folders.emplace_back(entry->d_name);
+        } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            listing.unsure.emplace_back(entry->d_name);
+        }
+        errno = 0;
     }
+    // A listing cut short by an error could miss a folder: then it tells none.
+    listing.tells_folders = errno == 0;
     ::closedir(dir);
-    return names;
+    std::sort(listing.folders.begin(), listing.folders.end());
+    std::sort(listing.unsure.begin(), listing.unsure.end());
+    return listing;
 }
 
 } // namespace vexlor::platform

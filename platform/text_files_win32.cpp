@@ -64,15 +64,22 @@ bool same_name(std::string_view a, std::string_view b)
 
 std::vector<std::string> text_file_names(std::string_view folder)
 {
+    return list_folder(folder).text_files;
+}
+
+FolderListing list_folder(std::string_view folder)
+{
     std::string prefix(folder);
     prefix += win32::separator_after(folder);
-    std::vector<std::string> names;
+    FolderListing listing;
     (void)win32::list_folder(prefix, [&](win32::ListedEntry entry) {
         if (!entry.folder && !entry.dangling && has_subtitle_extension(entry.name)) {
-            names.push_back(entry.name);
+            listing.text_files.push_back(entry.name);
         }
     });
-    return names;
+    // Folders are left to a look of their own: a name on the command line may differ in case
+    // from the listing's, which only the system's own comparison could match.
+    return listing;
 }
 
 } // namespace vexlor::platform

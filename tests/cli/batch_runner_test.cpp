@@ -71,14 +71,13 @@ const Setting k_settings[] = {
 std::vector<Seen> run(Setting setting, const std::vector<BatchItem>& items)
 {
     std::vector<Seen> seen;
-    BatchRunner runner(
-        setting.jobs, render_path_and_time,
-        [&](vexlor::cli::RenderedResult&& result) {
-            const auto newline = result.text.find('\n');
-            seen.push_back({result.text.substr(0, newline), result.outcome,
-                            result.text.substr(newline + 1)});
-        },
-        {setting.in_flight, setting.method});
+    BatchRunner runner(setting.jobs, render_path_and_time,
+                       [&](vexlor::cli::RenderedResult&& result) {
+                           const auto newline = result.text.find('\n');
+                           seen.push_back({result.text.substr(0, newline), result.outcome,
+                                           result.text.substr(newline + 1)});
+                       },
+                       {setting.in_flight, setting.method});
     for (const BatchItem& item : items) {
         runner.submit(item);
     }
@@ -152,10 +151,50 @@ TEST(BatchSource, FilesAsThemselvesFoldersAsTheirVideos)
                                                tree.path("films/b.avi"), tree.path("absent.avi"),
                                                tree.path("films/b.avi")};
     EXPECT_EQ(paths, expected);
-    // Only the walk has listed a folder; a file named alone is listed when it is analysed.
-    EXPECT_EQ(items[0].text_files, nullptr);
+    // Every path comes with its folder's subtitle files: the walk's, or a listing of its own.
+    ASSERT_NE(items[0].text_files, nullptr);
+    EXPECT_EQ(*items[0].text_files, std::vector<std::string>{"notes.txt"});
     ASSERT_NE(items[1].text_files, nullptr);
     EXPECT_EQ(*items[1].text_files, std::vector<std::string>{"readme.txt"});
+    EXPECT_EQ(items[3].text_files.get(), items[0].text_files.get()) << "one folder listed twice";
+}
+
+// Beside a file named already, a name is told a folder or a file by the folder's listing; what
+// the listing cannot tell is looked at, so every kind of name still ends where it should.
+TEST(BatchSource, NamesBesideANamedFileAreWalkedOnlyWhenFolders)
+{
+    const TempDir tree;
+    tree.write("a.avi");
+    tree.write("films/x.avi");
+    std::filesystem::create_directory_symlink(tree / "films", tree / "link");
+    std::filesystem::create_symlink(tree / "a.avi", tree / "alias.avi");
+    std::filesystem::create_symlink(tree / "gone", tree / "dangling.avi");
+
+    const struct {
+        const char* argument;
+        std::vector<std::string> paths;
+    } cases[] = {
+        {"films", {"films/x.avi"}},
+        {"films/", {"films/x.avi"}},
+        {"link", {"link/x.avi"}},
+        {"alias.avi", {"alias.avi"}},
+        {"dangling.avi", {"dangling.avi"}},
+        {"absent.avi", {"absent.avi"}},
+        {"a.avi", {"a.avi"}},
+    };
+    for (const auto& row : cases) {
+        // The first argument has the root listed before the one under test is asked about.
+        const auto items = items_of({tree.path("a.avi"), tree.path(row.argument)});
+        std::vector<std::string> paths;
+        for (std::size_t i = 1; i < items.size(); ++i) {
+            paths.push_back(items[i].path);
+        }
+        std::vector<std::string> expected;
+        for (const std::string& relative : row.paths) {
+            expected.push_back(tree.path(relative));
+        }
+        EXPECT_EQ(paths, expected) << row.argument;
+    }
 }
 
 TEST(FolderListingCache, ListsEachFolderOncePerRun)
@@ -243,13 +282,12 @@ TEST_P(BatchRunnerJobs, DeliversOnTheCallersThreadWhileStillSubmitting)
     std::size_t delivered = 0;
     std::size_t most_outstanding = 0;
     bool other_thread = false;
-    BatchRunner runner(
-        GetParam().jobs, render_path_and_time,
-        [&](vexlor::cli::RenderedResult&&) {
-            ++delivered;
-            other_thread = other_thread || std::this_thread::get_id() != caller;
-        },
-        {GetParam().in_flight, GetParam().method});
+    BatchRunner runner(GetParam().jobs, render_path_and_time,
+                       [&](vexlor::cli::RenderedResult&&) {
+                           ++delivered;
+                           other_thread = other_thread || std::this_thread::get_id() != caller;
+                       },
+                       {GetParam().in_flight, GetParam().method});
     for (std::size_t i = 0; i < k_items; ++i) {
         runner.submit(file_item("/nonexistent/vexlor/" + std::to_string(i) + ".avi"));
         ++submitted;
@@ -277,14 +315,15 @@ TEST(OpenGate, LoneTurnWaitsForTurnsUnderWayAndHoldsBackNewOnes)
         lone_thread = ::gettid();
         gate.enter_alone();
         lone_stage = 1;
-        while (!caller_entered.load() && !(caller_asks.load() && vexlor::test::thread_asleep(caller))) {
+        while (!caller_entered.load() &&
+               !(caller_asks.load() && vexlor::test::thread_asleep(caller))) {
             std::this_thread::yield();
         }
         lone_stage = 2;
         gate.leave_alone();
     });
-    while (lone_stage.load() == 0 &&
-           !(gate.lone_waiting() && lone_thread.load() != 0 && vexlor::test::thread_asleep(lone_thread.load()))) {
+    while (lone_stage.load() == 0 && !(gate.lone_waiting() && lone_thread.load() != 0 &&
+                                       vexlor::test::thread_asleep(lone_thread.load()))) {
         std::this_thread::yield();
     }
     EXPECT_EQ(lone_stage.load(), 0) << "a lone turn began while another was under way";
@@ -335,8 +374,8 @@ TEST_P(BatchRunnerJobs, FileHeldOpenElsewhereIsStillInUse)
     ::close(held);
     for (const Seen& result : results) {
         SCOPED_TRACE(result.path);
-        EXPECT_EQ(result.outcome, result.path.ends_with("held.avi") ? Outcome::in_use
-                                                                     : Outcome::accepted);
+        EXPECT_EQ(result.outcome,
+                  result.path.ends_with("held.avi") ? Outcome::in_use : Outcome::accepted);
     }
 }
 

@@ -222,15 +222,26 @@ class ListingCacheTest(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.dir, ignore_errors=True)
 
-    def folder_opens(self, *args):
+    def traced_lines(self, calls, *args):
         log = os.path.join(self.dir, "trace")
-        traced = subprocess.run(["strace", "-f", "-qq", "-e", "trace=open,openat", "-o", log, CLI,
+        traced = subprocess.run(["strace", "-f", "-qq", "-e", f"trace={calls}", "-o", log, CLI,
                                  *args], capture_output=True, timeout=120, env=traced_run_env())
         if traced.returncode not in (0, 1) or not os.path.exists(log):
             self.skipTest("strace cannot trace here")
         with open(log, encoding="utf-8", errors="replace") as lines:
-            return sum(1 for line in lines if "O_DIRECTORY" in line and
-                       (f'"{self.folder}"' in line or f'"{self.folder}/"' in line))
+            return lines.readlines()
+
+    def folder_opens(self, *args):
+        return sum(1 for line in self.traced_lines("open,openat", *args) if "O_DIRECTORY" in line
+                   and (f'"{self.folder}"' in line or f'"{self.folder}/"' in line))
+
+    def test_files_named_one_by_one_are_not_looked_up_before_their_open(self):
+        # Whether a name is a folder to walk: the first of a folder's names is looked at, the
+        # others are told by the folder's listing, made for the subtitle test anyway.
+        lines = self.traced_lines("stat,lstat,newfstatat,statx", "--json", "-j", "2",
+                                  *self.videos)
+        looked_up = [line for line in lines if any(f'"{video}"' in line for video in self.videos)]
+        self.assertLessEqual(len(looked_up), 1, looked_up)
 
     def test_walked_folder_is_read_once(self):
         self.assertEqual(self.folder_opens("--json", "-j", "2", self.folder), 1)
