@@ -119,8 +119,12 @@ BENCHMARK(BM_ReadDetails);
 void BM_FormatLine(benchmark::State& state, const vexlor::cli::OutputFormat* format)
 {
     const vexlor::cli::FileResult result = vexlor::cli::analyse_path(sample().path());
+    // As a batch writes: into the same text each time, its room made once.
+    std::string out;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(format->file(result));
+        out.clear();
+        format->file(result, out);
+        benchmark::DoNotOptimize(out.data());
     }
 }
 BENCHMARK_CAPTURE(BM_FormatLine, json, &vexlor::cli::k_json_format);

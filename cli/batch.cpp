@@ -12,6 +12,9 @@ namespace vexlor::cli {
 
 namespace {
 
+// Room for one file's output that is kept for the next one; a text far longer goes.
+constexpr std::size_t k_kept_text_room = 64 * 1024;
+
 // Results that may wait, per thread, for an earlier slow file before the walk pauses.
 constexpr std::size_t k_window_per_job = 16;
 constexpr std::size_t k_window_minimum = 64;
@@ -151,7 +154,6 @@ public:
         m_free.reserve(depth);
         for (std::size_t i = depth; i > 0; --i) {
             m_free.push_back(i - 1);
-            m_entries[i - 1].probe = std::make_unique<probe::operacje_divx>();
         }
     }
 
@@ -169,18 +171,29 @@ public:
             FileResult refused;
             refused.path = std::move(job.item.path);
             refused.outcome = job.item.refusal;
-            finished.push_back({job.sequence, {refused.outcome, m_runner.m_render(refused)}});
+            render(job.sequence, refused, finished);
             return;
         }
         const std::size_t index = m_free.back();
         m_free.pop_back();
         Entry& entry = m_entries[index];
         entry.job = std::move(job);
-        // A fresh record for each file: nothing of the last file may show through, and the
-        // bytes past the end of a short file read as zero.
-        std::destroy_at(entry.probe.get());
-        std::construct_at(entry.probe.get());
+        // Made when first needed: a short run, or one whose files come at once from the page
+        // cache, never fills every place, and each record is some pages of memory.
+        if (!entry.probe) {
+            entry.probe = std::make_unique<probe::operacje_divx>();
+        }
         m_reader->start(entry.job.item.path.c_str(), entry.probe->header_buffer, index);
+    }
+
+    // Takes texts already written out, up to as many as it has room for results, as room for
+    // the next ones.
+    void take_spare_texts(std::vector<std::string>& spare)
+    {
+        while (m_spare_texts.size() < m_entries.size() && !spare.empty()) {
+            m_spare_texts.push_back(std::move(spare.back()));
+            spare.pop_back();
+        }
     }
 
     // Waits for at least one file in flight and finishes every one that has arrived. A file
@@ -195,6 +208,8 @@ public:
                 m_lone.push_back(index);
                 continue;
             }
+            // Nothing of the last file in this place may show through.
+            m_entries[index].probe->take_snapshot(read.bytes);
             finish(index, read.size, read.error, finished);
         }
     }
@@ -206,6 +221,7 @@ public:
             Entry& entry = m_entries[index];
             platform::OpenError error = platform::OpenError::none;
             std::int64_t size = -1;
+            entry.probe->take_snapshot(0);
             for (unsigned attempt = 0;; ++attempt) {
                 size = entry.probe->read_header_snapshot(entry.job.item.path, error);
                 // A close that the kernel hands to one of its workers (on file systems that
@@ -238,8 +254,21 @@ private:
         const FileResult result =
             analyse_read_path(job.item.path, job.parts(), *job.item.text_files, *entry.probe,
                               {size, error}, m_runner.m_reads.read_past);
-        finished.push_back({job.sequence, {result.outcome, m_runner.m_render(result)}});
+        render(job.sequence, result, finished);
         m_free.push_back(index);
+    }
+
+    void render(std::uint64_t sequence, const FileResult& result, std::vector<Finished>& finished)
+    {
+        Finished& done = finished.emplace_back();
+        done.sequence = sequence;
+        done.result.outcome = result.outcome;
+        if (!m_spare_texts.empty()) {
+            done.result.text = std::move(m_spare_texts.back());
+            m_spare_texts.pop_back();
+            done.result.text.clear();
+        }
+        m_runner.m_render(result, done.result.text);
     }
 
     BatchRunner& m_runner;
@@ -249,6 +278,7 @@ private:
     std::vector<std::size_t> m_free;
     std::vector<std::size_t> m_lone;
     std::vector<platform::HeaderRead> m_reads;
+    std::vector<std::string> m_spare_texts;
 };
 
 BatchRunner::BatchRunner(unsigned jobs, Render render, Deliver deliver, ReadOptions reads)
@@ -259,6 +289,7 @@ BatchRunner::BatchRunner(unsigned jobs, Render render, Deliver deliver, ReadOpti
 {
     m_slots.resize(m_window);
     m_delivering.reserve(m_window);
+    m_spare_texts.reserve(m_window);
     if (m_jobs == 1) {
         m_inline_lane = std::make_unique<Lane>(*this, lane_depth(0));
         return;
@@ -298,7 +329,7 @@ void BatchRunner::submit(BatchItem item)
         m_inline_lane->start({sequence, std::move(item), folder_length}, m_inline_finished);
         if (!m_inline_finished.empty()) {
             std::unique_lock lock(m_mutex);
-            store(m_inline_finished);
+            store(m_inline_finished, *m_inline_lane);
             deliver_ready(lock);
         }
         return;
@@ -341,16 +372,19 @@ void BatchRunner::step_inline()
         lane.retry_alone(m_inline_finished);
     }
     std::unique_lock lock(m_mutex);
-    store(m_inline_finished);
+    store(m_inline_finished, lane);
     deliver_ready(lock);
 }
 
-void BatchRunner::store(std::vector<Finished>& finished)
+void BatchRunner::store(std::vector<Finished>& finished, Lane& lane)
 {
     for (Finished& done : finished) {
-        m_slots[done.sequence % m_window] = std::move(done.result);
+        Slot& slot = m_slots[done.sequence % m_window];
+        slot.result = std::move(done.result);
+        slot.ready = true;
     }
     finished.clear();
+    lane.take_spare_texts(m_spare_texts);
 }
 
 void BatchRunner::work(std::size_t depth)
@@ -363,7 +397,7 @@ void BatchRunner::work(std::size_t depth)
     for (;;) {
         // One lock both hands in the last results and takes the next paths.
         if (!finished.empty()) {
-            store(finished);
+            store(finished, lane);
             if (m_caller_waiting && awaited_results_ready()) {
                 m_result_ready.notify_one();
             }
@@ -411,10 +445,7 @@ void BatchRunner::work(std::size_t depth)
     }
 }
 
-bool BatchRunner::ready(std::uint64_t sequence) const
-{
-    return m_slots[sequence % m_window].has_value();
-}
+bool BatchRunner::ready(std::uint64_t sequence) const { return m_slots[sequence % m_window].ready; }
 
 bool BatchRunner::awaited_results_ready() const
 {
@@ -437,17 +468,23 @@ void BatchRunner::deliver_ready(std::unique_lock<std::mutex>& lock)
     while (m_next_delivery < m_next_sequence && ready(m_next_delivery)) {
         m_delivering.clear();
         do {
-            std::optional<RenderedResult>& slot = m_slots[m_next_delivery % m_window];
-            m_delivering.push_back(std::move(*slot));
-            slot.reset();
+            Slot& slot = m_slots[m_next_delivery % m_window];
+            m_delivering.push_back(std::move(slot.result));
+            slot.ready = false;
             ++m_next_delivery;
         } while (m_next_delivery < m_next_sequence && ready(m_next_delivery));
         // Delivery writes output; the workers go on meanwhile.
         lock.unlock();
-        for (RenderedResult& result : m_delivering) {
-            m_deliver(std::move(result));
+        for (const RenderedResult& result : m_delivering) {
+            m_deliver(result);
         }
         lock.lock();
+        for (RenderedResult& result : m_delivering) {
+            // A text far longer than a file's usual output keeps no room that large.
+            if (result.text.capacity() <= k_kept_text_room) {
+                m_spare_texts.push_back(std::move(result.text));
+            }
+        }
     }
 }
 

@@ -129,14 +129,17 @@ struct RenderedResult {
 
 // Analyses submitted paths on `jobs` threads (on the caller's thread for one job), renders each
 // result with `render` on the same thread, and hands it to `deliver` on the caller's thread, in
-// the order the paths were submitted. The threads together keep `reads.in_flight` files opening
-// and reading. At most a fixed window of paths is ahead of the last result delivered, so memory
-// stays flat however many paths pass through. With `reads.read_past`, each analysis also
-// makes the few reads past the snapshot.
+// the order the paths were submitted. The texts' room is handed round and made again only when a
+// text outgrows it, so a long run allocates nothing per file for its output. The threads together
+// keep `reads.in_flight` files opening and reading. At most a fixed window of paths is ahead of the
+// last result delivered, so memory stays flat however many paths pass through. With
+// `reads.read_past`, each analysis also makes the few reads past the snapshot.
 class BatchRunner {
 public:
-    using Render = std::function<std::string(const FileResult&)>;
-    using Deliver = std::function<void(RenderedResult&&)>;
+    // Appends the result's output to `out`, which comes empty.
+    using Render = std::function<void(const FileResult&, std::string& out)>;
+    // Writes the result out; its text goes back to the runner afterwards.
+    using Deliver = std::function<void(const RenderedResult&)>;
 
     BatchRunner(unsigned jobs, Render render, Deliver deliver, ReadOptions reads = {});
     BatchRunner(const BatchRunner&) = delete;
@@ -164,13 +167,18 @@ private:
         std::uint64_t sequence = 0;
         RenderedResult result;
     };
+    struct Slot {
+        RenderedResult result;
+        bool ready = false;
+    };
     class Lane;
 
     // The files in flight on the thread numbered `lane`: an even share, one at least.
     [[nodiscard]] std::size_t lane_depth(unsigned lane) const;
     void work(std::size_t depth);
     void step_inline();
-    void store(std::vector<Finished>& finished);
+    // Puts the finished results in their slots, and hands `lane` as much room for texts.
+    void store(std::vector<Finished>& finished, Lane& lane);
     [[nodiscard]] bool ready(std::uint64_t sequence) const;
     [[nodiscard]] bool awaited_results_ready() const;
     void wait_and_deliver(std::unique_lock<std::mutex>& lock);
@@ -189,8 +197,11 @@ private:
     std::condition_variable m_work_ready;
     std::condition_variable m_result_ready;
     std::deque<Job> m_queue;
-    std::vector<std::optional<RenderedResult>> m_slots; // by sequence modulo the window
-    std::vector<RenderedResult> m_delivering;           // taken out of the slots in one go
+    std::vector<Slot> m_slots;                // by sequence modulo the window
+    std::vector<RenderedResult> m_delivering; // taken out of the slots in one go
+    // Texts written out, kept for their room; the last one in is the next one out, so the
+    // same few stay in the caches however long the run.
+    std::vector<std::string> m_spare_texts;
     std::uint64_t m_next_sequence = 0;
     std::uint64_t m_next_delivery = 0;
     std::uint64_t m_awaited = 0; // the last result of the batch the caller waits for

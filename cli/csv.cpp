@@ -24,9 +24,8 @@ std::string csv_header_of(std::span<const Column> columns)
 }
 
 // A refused file's row has its path, `false` and the error, and every other cell empty.
-std::string csv_row_of(std::span<const Column> columns, const FileResult& result)
+void append_csv_row(std::span<const Column> columns, const FileResult& result, std::string& out)
 {
-    std::string out;
     bool first = true;
     for (const Column& column : columns) {
         if (!first) {
@@ -49,18 +48,22 @@ std::string csv_row_of(std::span<const Column> columns, const FileResult& result
         }
     }
     out += k_csv_record_end;
-    return out;
 }
 
 std::string csv_header() { return csv_header_of(report_columns()); }
 
-std::string csv_row(const FileResult& result) { return csv_row_of(report_columns(), result); }
+void csv_row(const FileResult& result, std::string& out)
+{
+    append_csv_row(report_columns(), result, out);
+}
 
 std::string csv_pitfall_header() { return csv_header_of(pitfall_columns()); }
 
-std::string csv_pitfall_row(const FileResult& result)
+void csv_pitfall_row(const FileResult& result, std::string& out)
 {
-    return may_not_play(result) ? csv_row_of(pitfall_columns(), result) : std::string();
+    if (may_not_play(result)) {
+        append_csv_row(pitfall_columns(), result, out);
+    }
 }
 
 } // namespace

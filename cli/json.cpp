@@ -15,11 +15,9 @@ namespace {
 // Printable ASCII other than the quote and the backslash goes out as it is.
 bool is_plain(std::uint8_t c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; }
 
-std::string json_object(std::span<const Column> columns, const FileResult& result)
+void append_json_object(std::span<const Column> columns, const FileResult& result, std::string& out)
 {
     // The path column comes first in every row, so the first key's quote can open the object.
-    std::string out;
-    out.reserve(1024);
     out += "{\"";
     std::string_view separator;
     for (const Column& column : columns) {
@@ -49,14 +47,18 @@ std::string json_object(std::span<const Column> columns, const FileResult& resul
         }
     }
     out += "}\n";
-    return out;
 }
 
-std::string json_line(const FileResult& result) { return json_object(report_columns(), result); }
-
-std::string json_pitfall_line(const FileResult& result)
+void json_line(const FileResult& result, std::string& out)
 {
-    return may_not_play(result) ? json_object(pitfall_columns(), result) : std::string();
+    append_json_object(report_columns(), result, out);
+}
+
+void json_pitfall_line(const FileResult& result, std::string& out)
+{
+    if (may_not_play(result)) {
+        append_json_object(pitfall_columns(), result, out);
+    }
 }
 
 } // namespace

@@ -164,7 +164,7 @@ public:
         }
     }
 
-    void print(vexlor::cli::RenderedResult&& result)
+    void print(const vexlor::cli::RenderedResult& result)
     {
         ++m_done;
         const bool accepted = result.outcome == vexlor::probe::Outcome::accepted;
@@ -290,15 +290,17 @@ int main(int argc, char** argv)
     }
 
     Printer printer(*options.format, counter ? &*counter : nullptr);
-    const auto render = [format = options.format](const FileResult& result) {
-        return result.outcome != vexlor::probe::Outcome::accepted &&
-                       format->refusals_to_standard_error
-                   ? vexlor::cli::refusal_message(result)
-                   : format->file(result);
+    const auto render = [format = options.format](const FileResult& result, std::string& out) {
+        if (result.outcome != vexlor::probe::Outcome::accepted &&
+            format->refusals_to_standard_error) {
+            out += vexlor::cli::refusal_message(result);
+        } else {
+            format->file(result, out);
+        }
     };
     vexlor::cli::BatchRunner runner(
         options.jobs == 0 ? default_jobs() : options.jobs, render,
-        [&](vexlor::cli::RenderedResult&& result) { printer.print(std::move(result)); },
+        [&](const vexlor::cli::RenderedResult& result) { printer.print(result); },
         read_options(options.read_past));
     vexlor::cli::BatchSource source(std::move(options.paths));
     vexlor::cli::BatchItem item;

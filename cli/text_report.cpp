@@ -105,9 +105,10 @@ void append_details(std::string& out, const FileResult& result)
     }
 }
 
-std::string text_report(const FileResult& result)
+void text_report(const FileResult& result, std::string& out)
 {
-    std::string out = visible_text(result.path) + "\n";
+    out += visible_text(result.path);
+    out += '\n';
     append_fields(out, result);
     out += "More info\n";
     append_line(out, "Video length", probe::megabytes_text(result.report.video_megabytes));
@@ -115,22 +116,22 @@ std::string text_report(const FileResult& result)
     append_line(out, "Converter", result.report.converter_text);
     append_line(out, "Average rate", std::to_string(result.report.average_rate) + " KB/s");
     append_details(out, result);
-    return out;
 }
 
-std::string summary_line(const FileResult& result)
+void summary_line(const FileResult& result, std::string& out)
 {
-    return visible_text(result.field(probe::Field::all_in_one)) + "\n";
+    out += visible_text(result.field(probe::Field::all_in_one));
+    out += '\n';
 }
 
 // "movie.avi: Home Theater; vbr_mp3": the path, the profile and the pitfalls.
-std::string pitfall_line(const FileResult& result)
+void pitfall_line(const FileResult& result, std::string& out)
 {
     if (!may_not_play(result)) {
-        return {};
+        return;
     }
     const auto& profile = result.details.divx_profile;
-    std::string out = visible_text(result.path);
+    out += visible_text(result.path);
     out += ": ";
     out += !profile ? "profile unknown" : *profile == "none" ? "no DivX profile" : *profile;
     out += "; ";
@@ -144,7 +145,6 @@ std::string pitfall_line(const FileResult& result)
         out += "no pitfalls";
     }
     out += '\n';
-    return out;
 }
 
 } // namespace

@@ -111,13 +111,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A folder that holds subtitle files named after this very name, and one that is not.
     const std::string name(parts.name);
     const std::string stem = name.substr(0, name.rfind('.'));
-    const std::vector<std::string> listing = {stem + ".srt", stem + ".EN.Sub", name + ".txt",
-                                              name, "other.ass"};
+    const std::vector<std::string> listing = {stem + ".srt", stem + ".EN.Sub", name + ".txt", name,
+                                              "other.ass"};
     vexlor::cli::FieldRecorder recorder(result);
     vexlor::probe::analyse_snapshot(
         probe, file_size, parts,
-        vexlor::probe::check_subtitles(vexlor::probe::base_name_of(parts.name), listing),
-        recorder, result.report);
+        vexlor::probe::check_subtitles(vexlor::probe::base_name_of(parts.name), listing), recorder,
+        result.report);
 
     result.details = vexlor::probe::read_details(probe.header_buffer);
     ScriptedFile file(answers);
@@ -128,9 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     result.details.subtitle_files = vexlor::probe::subtitle_files(name, listing);
 
     // The text report shows names byte for byte; the machine formats are UTF-8 always.
-    (void)vexlor::cli::k_text_format.file(result);
+    (void)vexlor::cli::file_text(vexlor::cli::k_text_format, result);
     for (const auto* format : {&vexlor::cli::k_json_format, &vexlor::cli::k_csv_format}) {
-        if (!valid_utf8(format->file(result))) {
+        if (!valid_utf8(vexlor::cli::file_text(*format, result))) {
             std::abort();
         }
     }

@@ -41,10 +41,22 @@ std::int64_t operacje_divx::read_header_snapshot(const std::string& path,
     if (error != platform::OpenError::none) {
         return -1;
     }
-    const std::size_t got = file.read_start(header_buffer.data(), header_buffer.size());
-    // Bytes past the end of a short file must read as zero, not as the last file's bytes.
-    std::fill(header_buffer.begin() + static_cast<std::ptrdiff_t>(got), header_buffer.end(), 0);
+    take_snapshot(file.read_start(header_buffer.data(), header_buffer.size()));
     return file.size();
+}
+
+void operacje_divx::take_snapshot(std::size_t bytes)
+{
+    // Bytes past the end of a short file must read as zero, not as the last file's bytes.
+    std::fill(header_buffer.begin() + static_cast<std::ptrdiff_t>(std::min(bytes, k_snapshot_size)),
+              header_buffer.end(), 0);
+    fps = 0.0F;
+    seconds = 0;
+    second_part = 0;
+    minute_part = 0;
+    hour_part = 0;
+    day_part = 0;
+    result_text.clear();
 }
 
 const std::string& operacje_divx::frame_size_text()
@@ -83,8 +95,8 @@ std::uint32_t operacje_divx::total_frames() const
     if (vids < 0) {
         return main_count;
     }
-    const std::uint32_t stream_count = read_le32(
-        header_buffer, static_cast<std::size_t>(vids) + k_stream_length_after_vids);
+    const std::uint32_t stream_count =
+        read_le32(header_buffer, static_cast<std::size_t>(vids) + k_stream_length_after_vids);
     return std::max(main_count, stream_count);
 }
 

@@ -29,6 +29,11 @@ public:
     // -1 when it cannot be opened (then `error` says why and the snapshot is untouched).
     std::int64_t read_header_snapshot(const std::string& path, platform::OpenError& error);
 
+    // Readies the record for a file whose first `bytes` bytes a reader has put in
+    // `header_buffer` already: the rest of the snapshot reads as zero, and nothing of the last
+    // file's analysis stays. A record used for file after file is not zeroed whole each time.
+    void take_snapshot(std::size_t bytes);
+
     // Main AVI header.
     const std::string& frame_size_text();
     const std::string& fps_text();

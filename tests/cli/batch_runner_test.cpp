@@ -43,9 +43,9 @@ struct Seen {
     std::string time;
 };
 
-std::string render_path_and_time(const FileResult& result)
+void render_path_and_time(const FileResult& result, std::string& out)
 {
-    return result.path + '\n' + result.field(Field::time);
+    out += result.path + '\n' + result.field(Field::time);
 }
 
 // Formatting threads, files in flight over all of them, and how they are read.
@@ -72,7 +72,7 @@ std::vector<Seen> run(Setting setting, const std::vector<BatchItem>& items)
 {
     std::vector<Seen> seen;
     BatchRunner runner(setting.jobs, render_path_and_time,
-                       [&](vexlor::cli::RenderedResult&& result) {
+                       [&](const vexlor::cli::RenderedResult& result) {
                            const auto newline = result.text.find('\n');
                            seen.push_back({result.text.substr(0, newline), result.outcome,
                                            result.text.substr(newline + 1)});
@@ -273,6 +273,38 @@ TEST_P(BatchRunnerJobs, DeliversEveryResultInSubmissionOrder)
     }
 }
 
+// Each place for a file in flight is used for file after file: what a short file does not fill
+// must read as zero, not as the bytes a longer file left there.
+TEST_P(BatchRunnerJobs, ShortFileShowsNothingOfALongerOneBefore)
+{
+    const TempDir tree;
+    const auto film = vexlor::test::sample_film();
+    auto written = film;
+    written.chunk(8200, "JUNK", 16).tag(8208, "LeftoverWriter");
+    std::vector<BatchItem> items;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 300; ++i) {
+        const bool longer = i % 2 == 0;
+        const std::string path = tree.path("v" + std::to_string(i) + ".avi");
+        (longer ? written : film).write_file(path, longer ? 20000 : 6000);
+        items.push_back(file_item(path));
+        expected.push_back(path + (longer ? " LeftoverWriter" : " Unknown"));
+    }
+    std::vector<std::string> seen;
+    BatchRunner runner(
+        GetParam().jobs,
+        [](const FileResult& result, std::string& out) {
+            out += result.path + ' ' + result.report.converter_text;
+        },
+        [&](const vexlor::cli::RenderedResult& result) { seen.push_back(result.text); },
+        {GetParam().in_flight, GetParam().method});
+    for (const BatchItem& item : items) {
+        runner.submit(item);
+    }
+    runner.finish();
+    EXPECT_EQ(seen, expected);
+}
+
 TEST_P(BatchRunnerJobs, DeliversOnTheCallersThreadWhileStillSubmitting)
 {
     // Paths that do not exist are refused quickly, so the test is about the flow, not the disk.
@@ -283,7 +315,7 @@ TEST_P(BatchRunnerJobs, DeliversOnTheCallersThreadWhileStillSubmitting)
     std::size_t most_outstanding = 0;
     bool other_thread = false;
     BatchRunner runner(GetParam().jobs, render_path_and_time,
-                       [&](vexlor::cli::RenderedResult&&) {
+                       [&](const vexlor::cli::RenderedResult&) {
                            ++delivered;
                            other_thread = other_thread || std::this_thread::get_id() != caller;
                        },
