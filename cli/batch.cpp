@@ -42,6 +42,7 @@ bool BatchSource::next(BatchItem& item)
             if (m_walk->next(found)) {
                 item.path = std::move(found.path);
                 item.text_files = std::move(found.text_files);
+                item.folder = std::move(found.folder);
                 item.refusal = probe::outcome_of(found.folder_error);
                 return true;
             }
@@ -57,6 +58,7 @@ bool BatchSource::next(BatchItem& item)
             continue;
         }
         item.text_files = m_listings.text_files(parts.folder);
+        item.folder = m_listings.handle(parts.folder);
         item.path = std::move(argument);
         item.refusal = probe::Outcome::accepted;
         return true;
@@ -73,20 +75,46 @@ bool BatchSource::names_folder(const std::string& argument, platform::PathParts 
     return platform::is_folder(argument);
 }
 
+FolderListingCache::Listed& FolderListingCache::entry(std::string_view folder)
+{
+    auto found = m_listings.find(folder);
+    if (found == m_listings.end()) {
+        found = m_listings.emplace(folder, Listed{}).first;
+    }
+    return found->second;
+}
+
 std::shared_ptr<const platform::FolderListing> FolderListingCache::listing(std::string_view folder)
 {
-    if (const auto found = m_listings.find(folder); found != m_listings.end()) {
-        return found->second;
+    Listed& listed = entry(folder);
+    if (!listed.listing) {
+        // The listing's own look at the folder leaves a handle on it, which the first paths
+        // take; a weak hold on it keeps no folder open once they are done.
+        std::shared_ptr<const platform::FolderHandle> handle;
+        listed.listing =
+            std::make_shared<const platform::FolderListing>(platform::list_folder(folder, &handle));
+        listed.handle = handle;
+        m_fresh_handle = std::move(handle);
     }
-    auto listing = std::make_shared<const platform::FolderListing>(platform::list_folder(folder));
-    m_listings.emplace(folder, listing);
-    return listing;
+    return listed.listing;
 }
 
 const platform::FolderListing* FolderListingCache::listed(std::string_view folder) const
 {
     const auto found = m_listings.find(folder);
-    return found == m_listings.end() ? nullptr : found->second.get();
+    return found == m_listings.end() ? nullptr : found->second.listing.get();
+}
+
+std::shared_ptr<const platform::FolderHandle> FolderListingCache::handle(std::string_view folder)
+{
+    Listed& listed = entry(folder);
+    std::shared_ptr<const platform::FolderHandle> handle = listed.handle.lock();
+    m_fresh_handle.reset();
+    if (!handle) {
+        handle = platform::FolderHandle::open(folder);
+        listed.handle = handle;
+    }
+    return handle;
 }
 
 std::shared_ptr<const platform::TextFileNames>
@@ -183,7 +211,13 @@ public:
         if (!entry.probe) {
             entry.probe = std::make_unique<probe::operacje_divx>();
         }
-        m_reader->start(entry.job.item.path.c_str(), entry.probe->header_buffer, index);
+        platform::FileToRead file{entry.job.item.path.c_str()};
+        // A path that ends in its folder's separator has no name in it to open.
+        if (entry.job.item.folder && entry.job.folder_length < entry.job.item.path.size()) {
+            file.folder = entry.job.item.folder.get();
+            file.name = file.path + entry.job.folder_length;
+        }
+        m_reader->start(file, entry.probe->header_buffer, index);
     }
 
     // Takes texts already written out, up to as many as it has room for results, as room for
@@ -250,6 +284,8 @@ private:
                 std::vector<Finished>& finished)
     {
         Entry& entry = m_entries[index];
+        // Opened: the folder may close now, unless other paths hold it.
+        entry.job.item.folder.reset();
         const Job& job = entry.job;
         const FileResult result =
             analyse_read_path(job.item.path, job.parts(), *job.item.text_files, *entry.probe,

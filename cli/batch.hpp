@@ -34,6 +34,8 @@ struct BatchItem {
     std::shared_ptr<const platform::TextFileNames> text_files;
     // Anything but `accepted` marks a folder that could not be read.
     probe::Outcome refusal = probe::Outcome::accepted;
+    // The path's folder, open, when a handle could be had: the file is opened by its name in it.
+    std::shared_ptr<const platform::FolderHandle> folder;
 };
 
 // Listings of the folders of files named one by one, as a shell's wildcard names a folder's
@@ -49,6 +51,9 @@ public:
     [[nodiscard]] const platform::FolderListing* listed(std::string_view folder) const;
     // The subtitle files of the folder's listing.
     std::shared_ptr<const platform::TextFileNames> text_files(std::string_view folder);
+    // The folder open, for opening its files by name; null where no handle can be had. Kept
+    // only while some path holds it, so a long command line holds no folder open for long.
+    std::shared_ptr<const platform::FolderHandle> handle(std::string_view folder);
 
 private:
     // Looked up by a view of each path's folder, so that a folder already listed costs no copy.
@@ -59,9 +64,15 @@ private:
             return std::hash<std::string_view>{}(folder);
         }
     };
-    std::unordered_map<std::string, std::shared_ptr<const platform::FolderListing>, FolderHash,
-                       std::equal_to<>>
-        m_listings;
+    struct Listed {
+        std::shared_ptr<const platform::FolderListing> listing;
+        std::weak_ptr<const platform::FolderHandle> handle;
+    };
+    Listed& entry(std::string_view folder);
+
+    // The handle of the listing made last, until a path takes it.
+    std::shared_ptr<const platform::FolderHandle> m_fresh_handle;
+    std::unordered_map<std::string, Listed, FolderHash, std::equal_to<>> m_listings;
 };
 
 // The paths that command-line arguments stand for, in order: a file as itself, whatever its

@@ -33,6 +33,7 @@ bool FolderWalk::next(FoundFile& found)
         }
         found.path = std::move(path);
         found.text_files = top.text_files;
+        found.folder = top.handle;
         found.folder_error = OpenError::none;
         return true;
     }

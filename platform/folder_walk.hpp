@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/file_routines.hpp"
+#include "platform/folder_handle.hpp"
 #include "platform/name_rules.hpp"
 
 #include <cstddef>
@@ -26,6 +27,9 @@ struct FoundFile {
     // The text files of the video's folder, read in the same pass as its entries, so that the
     // subtitle test needs no second look at the folder. Shared by all videos of the folder.
     std::shared_ptr<const TextFileNames> text_files;
+    // The video's folder, open, where a handle could be had: the video is opened by its name in
+    // it. Shared by all videos of the folder.
+    std::shared_ptr<const FolderHandle> folder;
     // none for a video; otherwise why the folder at `path` could not be read.
     OpenError folder_error = OpenError::none;
 };
@@ -51,6 +55,7 @@ private:
         std::vector<Entry> entries;
         std::size_t next = 0;
         std::shared_ptr<const TextFileNames> text_files;
+        std::shared_ptr<const FolderHandle> handle;
         // Which folder it is: device and inode, or on Windows volume serial and file index.
         std::uint64_t device = 0;
         std::uint64_t inode = 0;

@@ -20,6 +20,7 @@ bool FolderWalk::enter(const std::string& path, FoundFile& found)
     const auto refuse = [&](int error) {
         found.path = path;
         found.text_files.reset();
+        found.folder.reset();
         found.folder_error = posix::error_from_errno(error);
         return false;
     };
@@ -72,6 +73,9 @@ bool FolderWalk::enter(const std::string& path, FoundFile& found)
         errno = 0;
     }
     const int read_error = errno;
+    if (read_error == 0) {
+        frame.handle = FolderHandle::adopt_copy(dir_fd);
+    }
     ::closedir(dir);
     if (read_error != 0) {
         return refuse(read_error);

@@ -6,7 +6,6 @@
 #include "text_files.hpp"
 #include "win32_internal.hpp"
 
-
 namespace vexlor::platform {
 
 bool is_folder(const std::string& path)
@@ -34,6 +33,7 @@ bool FolderWalk::enter(const std::string& path, FoundFile& found)
     const auto refuse = [&](DWORD error) {
         found.path = path;
         found.text_files.reset();
+        found.folder.reset();
         found.folder_error = win32::error_from_win32(error);
         return false;
     };

@@ -17,7 +17,7 @@ namespace vexlor::platform {
 namespace {
 
 struct Request {
-    const char* path;
+    FileToRead file;
     std::span<std::uint8_t> buffer;
     std::uint64_t tag;
 };
@@ -31,9 +31,9 @@ public:
     [[nodiscard]] std::size_t in_flight() const override { return m_pending ? 1 : 0; }
     [[nodiscard]] bool batched() const override { return false; }
 
-    void start(const char* path, std::span<std::uint8_t> buffer, std::uint64_t tag) override
+    void start(FileToRead file, std::span<std::uint8_t> buffer, std::uint64_t tag) override
     {
-        m_request = {path, buffer, tag};
+        m_request = {file, buffer, tag};
         m_pending = true;
     }
 
@@ -43,7 +43,7 @@ public:
             return;
         }
         m_pending = false;
-        HeaderRead read = detail::read_header(m_request.path, m_request.buffer, m_skip_read_size);
+        HeaderRead read = detail::read_header(m_request.file, m_request.buffer, m_skip_read_size);
         read.tag = m_request.tag;
         done.push_back(read);
     }
@@ -85,11 +85,11 @@ public:
     [[nodiscard]] std::size_t in_flight() const override { return m_in_flight; }
     [[nodiscard]] bool batched() const override { return false; }
 
-    void start(const char* path, std::span<std::uint8_t> buffer, std::uint64_t tag) override
+    void start(FileToRead file, std::span<std::uint8_t> buffer, std::uint64_t tag) override
     {
         ++m_in_flight;
         std::lock_guard lock(m_mutex);
-        m_requests.push_back({path, buffer, tag});
+        m_requests.push_back({file, buffer, tag});
     }
 
     void collect(std::vector<HeaderRead>& done) override
@@ -154,7 +154,7 @@ private:
         m_requests.pop_front();
         lock.unlock();
         const auto began = std::chrono::steady_clock::now();
-        HeaderRead read = detail::read_header(request.path, request.buffer, m_skip_read_size);
+        HeaderRead read = detail::read_header(request.file, request.buffer, m_skip_read_size);
         const bool slow = std::chrono::steady_clock::now() - began > k_slow_read;
         read.tag = request.tag;
         lock.lock();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/file_routines.hpp"
+#include "platform/folder_handle.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,14 @@ struct HeaderRead {
     // How many bytes of the file's start are in the buffer; a read error ends the read early,
     // as a short file does.
     std::size_t bytes = 0;
+};
+
+// A file to read: its path, and where its folder is open already, the folder and the file's name
+// in it, which spare the system a walk of the whole path.
+struct FileToRead {
+    const char* path = nullptr;
+    const FolderHandle* folder = nullptr;
+    const char* name = nullptr; // in `folder`, when there is one
 };
 
 enum class ReadMethod {
@@ -46,10 +55,10 @@ public:
     // Whether reads go through batched submission rather than plain calls.
     [[nodiscard]] virtual bool batched() const = 0;
 
-    // Starts reading the start of the file at `path` into `buffer`, with less than depth() files
-    // in flight. The path and the buffer stay in the caller's hands, untouched, until the file
-    // comes back from collect().
-    virtual void start(const char* path, std::span<std::uint8_t> buffer, std::uint64_t tag) = 0;
+    // Starts reading the start of `file` into `buffer`, with less than depth() files in flight.
+    // The file's texts, its folder and the buffer stay in the caller's hands, untouched, until
+    // the file comes back from collect().
+    virtual void start(FileToRead file, std::span<std::uint8_t> buffer, std::uint64_t tag) = 0;
 
     // Waits until at least one file in flight is finished (read and closed again, or refused),
     // then appends every finished file to `done`. Returns at once when none is in flight.

@@ -15,7 +15,7 @@ namespace vexlor::platform::detail {
 std::unique_ptr<HeaderReader> make_batched_reader(std::size_t depth, std::int64_t skip_read_size);
 
 // One file's start, read with plain calls on the calling thread.
-HeaderRead read_header(const char* path, std::span<std::uint8_t> buffer,
+HeaderRead read_header(FileToRead file, std::span<std::uint8_t> buffer,
                        std::int64_t skip_read_size);
 
 } // namespace vexlor::platform::detail

@@ -9,11 +9,12 @@
 
 namespace vexlor::platform::detail {
 
-HeaderRead read_header(const char* path, std::span<std::uint8_t> buffer,
-                       std::int64_t skip_read_size)
+HeaderRead read_header(FileToRead file, std::span<std::uint8_t> buffer, std::int64_t skip_read_size)
 {
     HeaderRead read;
-    const int fd = ::open(path, posix::k_open_flags);
+    const int fd = file.folder != nullptr
+                       ? ::openat(file.folder->descriptor(), file.name, posix::k_open_flags)
+                       : ::open(file.path, posix::k_open_flags);
     if (fd < 0) {
         read.error = posix::error_from_errno(errno);
         return read;

@@ -11,7 +11,9 @@
 // opens would then wait one after another. So the first open goes in by itself, timed, the
 // others of its batch to the kernel's workers; while opens are slow they all go to the workers,
 // which wait side by side; now and then one open is made at once again, to notice when they have
-// become quick.
+// become quick. A hand-over to a worker costs more than an open from the cache, and one open can
+// be slow for reasons of its own (the thread lost its core, a page had to be found), so only a
+// second slow open in a row sends the opens to the workers.
 #include "header_reader_internal.hpp"
 
 #include "posix_internal.hpp"
@@ -36,6 +38,8 @@ constexpr unsigned k_step_shift = 62;
 constexpr std::chrono::microseconds k_slow_open{50};
 // While opens are slow, one in so many is made at once to see whether they still are.
 constexpr unsigned k_opens_between_probes = 512;
+// Timed opens in a row that must be slow before the opens go to the workers.
+constexpr unsigned k_slow_probes_for_workers = 2;
 
 std::uint64_t user_data(std::size_t slot, Step step)
 {
@@ -104,7 +108,7 @@ public:
     [[nodiscard]] std::size_t in_flight() const override { return m_in_flight; }
     [[nodiscard]] bool batched() const override { return true; }
 
-    void start(const char* path, std::span<std::uint8_t> buffer, std::uint64_t tag) override
+    void start(FileToRead file, std::span<std::uint8_t> buffer, std::uint64_t tag) override
     {
         const std::size_t index = m_free.back();
         m_free.pop_back();
@@ -115,11 +119,15 @@ public:
         slot.read.tag = tag;
         slot.waiting = 1;
         io_uring_sqe* sqe = next_sqe();
-        io_uring_prep_openat(sqe, AT_FDCWD, path, posix::k_open_flags, 0);
+        if (file.folder != nullptr) {
+            io_uring_prep_openat(sqe, file.folder->descriptor(), file.name, posix::k_open_flags, 0);
+        } else {
+            io_uring_prep_openat(sqe, AT_FDCWD, file.path, posix::k_open_flags, 0);
+        }
         io_uring_sqe_set_data64(sqe, user_data(index, Step::open));
-        // Until a first open has shown how long one takes, only that one is made at once: a
-        // whole first batch made at once on a share would wait its opens one after another.
-        const bool probing = !m_opens_timed && m_opens_at_once > 0;
+        // Until an open has shown how long one takes, only that one is made at once: a whole
+        // batch made at once on a share would wait its opens one after another.
+        const bool probing = m_probing && m_opens_at_once > 0;
         if (probing || (m_opens_to_workers && ++m_opens_since_probe < k_opens_between_probes)) {
             sqe->flags |= IOSQE_ASYNC;
         } else {
@@ -189,8 +197,11 @@ private:
         const auto began = std::chrono::steady_clock::now();
         const int error = submit();
         if (error == 0 && at_once > 0) {
-            m_opens_to_workers = std::chrono::steady_clock::now() - began > at_once * k_slow_open;
-            m_opens_timed = true;
+            const bool slow = std::chrono::steady_clock::now() - began > at_once * k_slow_open;
+            m_slow_probes = slow ? m_slow_probes + 1 : 0;
+            m_opens_to_workers = m_slow_probes >= k_slow_probes_for_workers;
+            // One slow open alone proves nothing: the next batch is timed by its first open.
+            m_probing = slow && !m_opens_to_workers;
         }
         return error;
     }
@@ -298,7 +309,8 @@ private:
     bool m_ready = false;
     bool m_skip_advice_completion = false;
     bool m_opens_to_workers = false;
-    bool m_opens_timed = false; // whether an open made at once has been timed yet
+    bool m_probing = true;        // whether the next batch's first open alone is made at once
+    unsigned m_slow_probes = 0;   // timed opens in a row that were slow
     unsigned m_opens_at_once = 0; // opens asked for since the last submission, not handed on
     unsigned m_opens_since_probe = 0;
     std::vector<Slot> m_slots;

@@ -15,7 +15,9 @@ std::string ascii_lower(std::string_view text)
 
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b)
 {
-    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    const auto fold = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    };
     if (a.size() != b.size()) {
         return false;
     }

@@ -2,8 +2,10 @@
 // folder holds.
 #pragma once
 
+#include "platform/folder_handle.hpp"
 #include "platform/name_rules.hpp"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,7 +37,9 @@ struct FolderListing {
     bool tells_folders = false;
 };
 
-FolderListing list_folder(std::string_view folder);
+// With `handle`, also the folder held open, where a handle can be had.
+FolderListing list_folder(std::string_view folder,
+                          std::shared_ptr<const FolderHandle>* handle = nullptr);
 
 // `name` folded so that two names have the same key when the subtitle test takes them for the
 // same name: letters A to Z in any case on POSIX, where the file system itself tells case

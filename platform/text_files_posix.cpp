@@ -42,7 +42,7 @@ std::vector<std::string> text_file_names(std::string_view folder)
     return list_folder(folder).text_files;
 }
 
-FolderListing list_folder(std::string_view folder)
+FolderListing list_folder(std::string_view folder, std::shared_ptr<const FolderHandle>* handle)
 {
     const std::string where = folder.empty() ? std::string(".") : std::string(folder);
     FolderListing listing;
@@ -66,6 +66,9 @@ FolderListing list_folder(std::string_view folder)
     }
     // A listing cut short by an error could miss a folder: then it tells none.
     listing.tells_folders = errno == 0;
+    if (handle != nullptr) {
+        *handle = FolderHandle::adopt_copy(dir_fd);
+    }
     ::closedir(dir);
     std::sort(listing.folders.begin(), listing.folders.end());
     std::sort(listing.unsure.begin(), listing.unsure.end());

@@ -67,8 +67,11 @@ std::vector<std::string> text_file_names(std::string_view folder)
     return list_folder(folder).text_files;
 }
 
-FolderListing list_folder(std::string_view folder)
+FolderListing list_folder(std::string_view folder, std::shared_ptr<const FolderHandle>* handle)
 {
+    if (handle != nullptr) {
+        handle->reset();
+    }
     std::string prefix(folder);
     prefix += win32::separator_after(folder);
     FolderListing listing;

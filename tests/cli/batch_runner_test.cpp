@@ -87,7 +87,7 @@ std::vector<Seen> run(Setting setting, const std::vector<BatchItem>& items)
 
 BatchItem file_item(std::string path)
 {
-    return BatchItem{std::move(path), nullptr, Outcome::accepted};
+    return BatchItem{std::move(path), nullptr, Outcome::accepted, nullptr};
 }
 
 // A small film of `seconds` playing time, at 25 frames a second.
@@ -252,8 +252,9 @@ TEST_P(BatchRunnerJobs, DeliversEveryResultInSubmissionOrder)
             expected.push_back({file_item(tree.path(small)), Outcome::too_small, ""});
         }
         if (i % 40 == 9) {
-            expected.push_back({BatchItem{tree.path("locked"), nullptr, Outcome::permission},
-                                Outcome::permission, ""});
+            expected.push_back(
+                {BatchItem{tree.path("locked"), nullptr, Outcome::permission, nullptr},
+                 Outcome::permission, ""});
         }
     }
     std::vector<BatchItem> items;

@@ -307,13 +307,20 @@ class DeepReadsTest(unittest.TestCase):
         with open(log, encoding="utf-8", errors="replace") as lines:
             calls = traced_calls(lines.read())
         self.assertEqual(traced.returncode, 0, traced.stderr)
-        self.assertTrue(any(f'"{self.video}"' in call for call in calls),
+
+        def opens_video(call):
+            # By its path, or by its name in its folder, open already.
+            name = os.path.basename(self.video)
+            return call.startswith("openat(") and (f'"{self.video}"' in call or
+                                                   f', "{name}",' in call)
+
+        self.assertTrue(any(opens_video(call) for call in calls),
                         "strace saw no open of the video")
         # The reads of the video's own descriptors, from each open to its close.
         opens, offsets, video_fd = 0, [], None
         for call in calls:
             result = call.rsplit("= ", 1)[-1].split()[0]
-            if call.startswith("openat(") and f'"{self.video}"' in call:
+            if opens_video(call):
                 opens += 1
                 video_fd = result
             elif call.startswith(f"close({video_fd})"):

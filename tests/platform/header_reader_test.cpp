@@ -53,24 +53,37 @@ Expected read_alone(const std::string& path)
         if (file.size() > k_skip_read_size) {
             Buffer buffer{};
             expected.start.assign(buffer.begin(),
-                                  buffer.begin() + static_cast<std::ptrdiff_t>(
-                                                       file.read_start(buffer.data(), buffer.size())));
+                                  buffer.begin() + static_cast<std::ptrdiff_t>(file.read_start(
+                                                       buffer.data(), buffer.size())));
         }
     }
     return expected;
 }
 
+// How a file is named to the reader: by its path, or by its name in its folder, open already.
+enum class Naming { path, name_in_folder };
+
 // Reads every path through `reader`, keeping it full; the results by path. Two paths of one
 // file in flight at once would see each other as another user: the caller's business.
-std::map<std::string, std::vector<Expected>>
-read_all(vexlor::platform::HeaderReader& reader, const std::vector<std::string>& order)
+std::map<std::string, std::vector<Expected>> read_all(vexlor::platform::HeaderReader& reader,
+                                                      const std::vector<std::string>& order,
+                                                      Naming naming = Naming::path)
 {
     std::vector<Buffer> buffers(order.size());
+    std::vector<std::shared_ptr<const vexlor::platform::FolderHandle>> folders;
     std::vector<HeaderRead> done;
     std::size_t next = 0;
     while (next < order.size() || reader.in_flight() > 0) {
         while (next < order.size() && reader.in_flight() < reader.depth()) {
-            reader.start(order[next].c_str(), buffers[next], next);
+            vexlor::platform::FileToRead file{order[next].c_str()};
+            if (naming == Naming::name_in_folder) {
+                const std::size_t slash = order[next].rfind('/');
+                folders.push_back(
+                    vexlor::platform::FolderHandle::open(order[next].substr(0, slash + 1)));
+                file.folder = folders.back().get();
+                file.name = file.path + slash + 1;
+            }
+            reader.start(file, buffers[next], next);
             ++next;
         }
         reader.collect(done);
@@ -115,8 +128,10 @@ TEST_P(HeaderReaderTest, EachFileAsOpenUnsharedAndReadStartGiveIt)
 {
     const TempDir dir;
     vexlor::test::SnapshotBuilder{}.standard_avi().write_file(dir / "big.avi", 5ULL << 30);
-    vexlor::test::SnapshotBuilder{}.tag(0, "RIFF").tag(9000, "tail").write_file(dir / "short.avi",
-                                                                              9004);
+    vexlor::test::SnapshotBuilder{}
+        .tag(0, "RIFF")
+        .tag(9000, "tail")
+        .write_file(dir / "short.avi", 9004);
     vexlor::test::SnapshotBuilder{}.tag(0, "RIFF").write_file(dir / "small.avi", 4096);
 
     // The test's own files, then every hostile path, each in a folder of its own.
@@ -132,24 +147,27 @@ TEST_P(HeaderReaderTest, EachFileAsOpenUnsharedAndReadStartGiveIt)
         paths.push_back(hostile.back()->path());
         rows[paths.back()] = &row;
     }
-    const auto results = read_all(*reader(), paths);
-    for (const std::string& path : paths) {
-        const vexlor::test::HostileRow* row = rows.contains(path) ? rows[path] : nullptr;
-        SCOPED_TRACE(row != nullptr ? row->label : path);
-        const Expected expected = read_alone(path);
-        ASSERT_EQ(results.at(path).size(), 1U);
-        const Expected& got = results.at(path)[0];
-        if (row != nullptr &&
-            !(row->kind == vexlor::test::HostileKind::unreadable && ::geteuid() == 0)) {
-            EXPECT_EQ(got.error, vexlor::test::expected_open_error(*row));
+    for (const Naming naming : {Naming::path, Naming::name_in_folder}) {
+        SCOPED_TRACE(naming == Naming::path ? "by path" : "by name in an open folder");
+        const auto results = read_all(*reader(), paths, naming);
+        for (const std::string& path : paths) {
+            const vexlor::test::HostileRow* row = rows.contains(path) ? rows[path] : nullptr;
+            SCOPED_TRACE(row != nullptr ? row->label : path);
+            const Expected expected = read_alone(path);
+            ASSERT_EQ(results.at(path).size(), 1U);
+            const Expected& got = results.at(path)[0];
+            if (row != nullptr &&
+                !(row->kind == vexlor::test::HostileKind::unreadable && ::geteuid() == 0)) {
+                EXPECT_EQ(got.error, vexlor::test::expected_open_error(*row));
+            }
+            EXPECT_EQ(got.error, expected.error);
+            EXPECT_EQ(got.size, expected.size);
+            EXPECT_EQ(got.start, expected.start);
         }
-        EXPECT_EQ(got.error, expected.error);
-        EXPECT_EQ(got.size, expected.size);
-        EXPECT_EQ(got.start, expected.start);
+        EXPECT_EQ(results.at(dir.path("big.avi"))[0].size, 5LL << 30);
+        EXPECT_EQ(results.at(dir.path("short.avi"))[0].start.size(), 9004U);
+        EXPECT_TRUE(results.at(dir.path("small.avi"))[0].start.empty()) << "read below the limit";
     }
-    EXPECT_EQ(results.at(dir.path("big.avi"))[0].size, 5LL << 30);
-    EXPECT_EQ(results.at(dir.path("short.avi"))[0].start.size(), 9004U);
-    EXPECT_TRUE(results.at(dir.path("small.avi"))[0].start.empty()) << "read below the limit";
 }
 
 TEST_P(HeaderReaderTest, RefusesAFileAnotherProcessHasOpen)
@@ -188,7 +206,7 @@ TEST_P(HeaderReaderTest, PermissionDenied)
         const auto reader = make_header_reader(GetParam().depth, GetParam().method);
         Buffer buffer{};
         std::vector<HeaderRead> done;
-        reader->start(path.c_str(), buffer, 0);
+        reader->start({path.c_str()}, buffer, 0);
         reader->collect(done);
         return done.size() == 1 ? static_cast<int>(done[0].error) : 91;
     });
