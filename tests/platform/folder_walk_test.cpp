@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -42,10 +47,9 @@ TEST(VideoExtension, MatchesAviAndDivxInAnyCase)
         bool video;
     };
     const Case cases[] = {
-        {"movie.avi", true},   {"MOVIE.AVI", true},   {"clip.DivX", true},
-        {".avi", true},        {"movie.avi.txt", false}, {"movie.avix", false},
-        {"movie.div", false},  {"avi", false},        {"movie.mkv", false},
-        {"movie.avi ", false}, {"", false},
+        {"movie.avi", true},      {"MOVIE.AVI", true},   {"clip.DivX", true},  {".avi", true},
+        {"movie.avi.txt", false}, {"movie.avix", false}, {"movie.div", false}, {"avi", false},
+        {"movie.mkv", false},     {"movie.avi ", false}, {"", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,8 +70,14 @@ TEST(FolderWalk, FindsVideosInByteOrderWithSubfoldersInPlace)
     tree.write("named.avi/inside.avi");
 
     const std::vector<std::string> expected = {
-        "B.AVI", "b.avi",           "c.DivX", "m/deeper/last.divx", "m/inner.avi",
-        "n.avi", "named.avi/inside.avi", "z.avi",
+        "B.AVI",
+        "b.avi",
+        "c.DivX",
+        "m/deeper/last.divx",
+        "m/inner.avi",
+        "n.avi",
+        "named.avi/inside.avi",
+        "z.avi",
     };
     EXPECT_EQ(paths_below(tree, walk_all(tree.path().string())), expected);
 }
@@ -173,6 +183,76 @@ TEST(FolderWalk, HandsOnTheSameTextFilesTheSubtitleTestWouldList)
     EXPECT_TRUE(found[1].text_files->empty());
     // One listing per folder, shared by its videos even with a subfolder walked in between.
     EXPECT_EQ(found[0].text_files, found[2].text_files);
+}
+
+// What a listing says of a name in the folder, so that a path named beside it needs no look of
+// its own: only what the listing knows for sure, and nothing where a look must decide.
+TEST(FolderListing, TellsFoldersOnlyWhereItKnows)
+{
+    const TempDir tree;
+    tree.write("films/a.avi");
+    tree.touch("films/m/");
+    tree.touch("elsewhere/");
+    std::filesystem::create_directory_symlink(tree.path() / "elsewhere",
+                                              tree.path() / "films" / "dirlink");
+    std::filesystem::create_symlink(tree.path() / "films" / "a.avi",
+                                    tree.path() / "films" / "filelink.avi");
+    const auto listing = vexlor::platform::list_folder(tree.path("films"));
+
+    const struct {
+        const char* name;
+        std::optional<bool> folder;
+    } cases[] = {
+        {"m", true},
+        {"a.avi", false},
+        {"absent.avi", false}, // not there when listed: no folder to walk
+        {"dirlink", std::nullopt},
+        {"filelink.avi", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& row : cases) {
+#ifdef _WIN32
+        // Names compare there without regard to case, as only the system can: it is asked.
+        EXPECT_EQ(listing.is_folder(row.name), std::nullopt) << row.name;
+#else
+        EXPECT_EQ(listing.is_folder(row.name), row.folder) << row.name;
+#endif
+    }
+    EXPECT_EQ(vexlor::platform::list_folder(tree.path("absent")).is_folder("a.avi"), std::nullopt)
+        << "a folder that could not be listed tells nothing";
+}
+
+// Past the limit of open folders, there is simply no handle: the walk goes on, and its videos are
+// opened by path.
+TEST(FolderHandle, NoneOpenPastTheLimitAndTheWalkGoesOn)
+{
+    const TempDir tree;
+    tree.write("films/a.avi");
+    const auto first = walk_all(tree.path("films"));
+    ASSERT_EQ(first.size(), 1U);
+#ifdef _WIN32
+    EXPECT_EQ(first[0].folder, nullptr);
+#else
+    ASSERT_NE(first[0].folder, nullptr);
+    EXPECT_EQ(::faccessat(first[0].folder->descriptor(), "a.avi", R_OK, 0), 0)
+        << "the handle is not the video's folder";
+
+    std::vector<std::shared_ptr<const vexlor::platform::FolderHandle>> held;
+    for (;;) {
+        auto handle = vexlor::platform::FolderHandle::open(tree.path("films"));
+        if (!handle) {
+            break;
+        }
+        held.push_back(std::move(handle));
+        ASSERT_LE(held.size(), std::size_t{vexlor::platform::k_open_folder_handles});
+    }
+    const auto past = walk_all(tree.path("films"));
+    ASSERT_EQ(paths_below(tree, past), std::vector<std::string>{"films/a.avi"});
+    EXPECT_EQ(past[0].folder, nullptr);
+    held.pop_back();
+    EXPECT_NE(vexlor::platform::FolderHandle::open(tree.path("films")), nullptr)
+        << "a handle let go does not count any more";
+#endif
 }
 
 } // namespace
