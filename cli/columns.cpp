@@ -1,5 +1,6 @@
 #include "cli/columns.hpp"
 
+#include "probe/number_text.hpp"
 #include "probe/report_fields.hpp"
 
 #include <cassert>
@@ -253,27 +254,20 @@ static_assert(keys_plain(), "keys are written without escaping, and CSV headers 
     return false;
 }
 
-// The shortest decimal text that reads back as exactly the same float.
-std::string float_text(float value)
+// The shortest decimal text that reads back as exactly the same number, at its own precision.
+template <typename Number> void append_number_text(std::string& out, Number value)
 {
     // Negative zero reads as a plain 0: it is no quantity anyone means.
-    if (value == 0.0F) {
-        value = 0.0F;
+    if (value == Number{0}) {
+        value = Number{0};
     }
     char buffer[32];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return error == std::errc{} ? std::string(buffer, end) : std::string("0");
-}
-
-// The same for a double.
-std::string double_text(double value)
-{
-    if (value == 0.0) {
-        value = 0.0;
+    if (error == std::errc{}) {
+        out.append(buffer, end);
+    } else {
+        out += '0';
     }
-    char buffer[32];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return error == std::errc{} ? std::string(buffer, end) : std::string("0");
 }
 
 } // namespace
@@ -311,16 +305,22 @@ CellValue cell_value(const Column& column, const FileResult& result)
 
 std::string bare_text(const CellValue& value)
 {
-    if (const auto* number = std::get_if<float>(&value)) {
-        return float_text(*number);
+    std::string text;
+    append_bare_text(text, value);
+    return text;
+}
+
+void append_bare_text(std::string& out, const CellValue& value)
+{
+    if (const auto* single = std::get_if<float>(&value)) {
+        append_number_text(out, *single);
+    } else if (const auto* number = std::get_if<double>(&value)) {
+        append_number_text(out, *number);
+    } else if (const auto* integer = std::get_if<std::int64_t>(&value)) {
+        probe::append_decimal(out, *integer);
+    } else {
+        out += std::get<bool>(value) ? "true" : "false";
     }
-    if (const auto* number = std::get_if<double>(&value)) {
-        return double_text(*number);
-    }
-    if (const auto* integer = std::get_if<std::int64_t>(&value)) {
-        return std::to_string(*integer);
-    }
-    return std::get<bool>(value) ? "true" : "false";
 }
 
 std::string joined(std::span<const std::string> items)

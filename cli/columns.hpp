@@ -78,6 +78,8 @@ CellValue cell_value(const Column& column, const FileResult& result);
 // A figure or a truth value as JSON and CSV both write it: bare, never in need of quotes. A
 // float or a double is the shortest decimal text that reads back as exactly the same value.
 std::string bare_text(const CellValue& value);
+// The same, appended to `out`.
+void append_bare_text(std::string& out, const CellValue& value);
 
 // A list's items in one text, joined by "; ", as a CSV cell and the text report show a list.
 std::string joined(std::span<const std::string> items);

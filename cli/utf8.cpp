@@ -1,7 +1,8 @@
 #include "cli/utf8.hpp"
 
+#include "probe/number_text.hpp"
+
 #include <cstdint>
-#include <cstdio>
 
 namespace vexlor::cli {
 
@@ -70,9 +71,7 @@ std::string visible_text(std::string_view text)
     for (const char c : text) {
         const auto byte = static_cast<std::uint8_t>(c);
         if (byte < 0x20 || byte == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned>(byte));
-            out += escaped;
+            probe::append_byte_escape(out, byte);
         } else {
             out += c;
         }

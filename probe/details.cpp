@@ -4,12 +4,12 @@
 
 #include "probe/audio_frames.hpp"
 #include "probe/avi_layout.hpp"
+#include "probe/number_text.hpp"
 #include "probe/tables.hpp"
 #include "probe/video_bitstream.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -46,9 +46,7 @@ std::string escaped(std::string_view bytes)
         if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
             text += c;
         } else {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned>(byte));
-            text += escape;
+            append_byte_escape(text, byte);
         }
     }
     return text;

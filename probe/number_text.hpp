@@ -17,6 +17,15 @@ template <typename Integer> void append_decimal(std::string& out, Integer value)
     out.append(text, converted.ptr);
 }
 
+// `byte` as a backslash escape with two hex digits, "\x0a": how texts taken from a file, and
+// names, show the bytes that cannot be shown.
+inline void append_byte_escape(std::string& out, unsigned char byte)
+{
+    constexpr std::string_view k_digits = "0123456789abcdef";
+    const char escape[] = {'\\', 'x', k_digits[byte >> 4], k_digits[byte & 0xF]};
+    out.append(escape, sizeof escape);
+}
+
 // `value` with `decimals` digits after the point, as %.Nf prints it, except that a value that
 // rounds to zero reads "0.0", never "-0.0". Room for the longest double printed with a few
 // decimals.
