@@ -175,7 +175,7 @@ void OpenGate::leave_alone()
 class BatchRunner::Lane {
 public:
     Lane(BatchRunner& runner, std::size_t depth)
-        : m_runner(runner), m_entries(depth),
+        : m_runner(runner), m_entries(depth), m_allowed(std::min(depth, k_quick_in_flight)),
           m_reader(
               platform::make_header_reader(depth, runner.m_reads.method, probe::k_minimum_size))
     {
@@ -186,7 +186,11 @@ public:
     }
 
     // Room for another file, and no file waiting for a lone turn, which must come first.
-    [[nodiscard]] std::size_t room() const { return m_lone.empty() ? m_free.size() : 0; }
+    [[nodiscard]] std::size_t room() const
+    {
+        const std::size_t in_flight = m_entries.size() - m_free.size();
+        return m_lone.empty() && in_flight < m_allowed ? m_allowed - in_flight : 0;
+    }
     // None of this lane's files is open.
     [[nodiscard]] bool idle() const { return m_reader->in_flight() == 0; }
     [[nodiscard]] bool has_lone() const { return !m_lone.empty(); }
@@ -235,7 +239,17 @@ public:
     void collect(std::vector<Finished>& finished)
     {
         m_reads.clear();
+        const auto began = std::chrono::steady_clock::now();
         m_reader->collect(m_reads);
+        if (m_allowed < m_entries.size() && !m_reads.empty()) {
+            // Two slow waits in a row: one alone may be this thread losing its core.
+            const bool slow =
+                std::chrono::steady_clock::now() - began > m_reads.size() * k_slow_file;
+            m_slow_waits = slow ? m_slow_waits + 1 : 0;
+            if (m_slow_waits == 2) {
+                m_allowed = m_entries.size();
+            }
+        }
         for (const platform::HeaderRead& read : m_reads) {
             const auto index = static_cast<std::size_t>(read.tag);
             if (read.error == platform::OpenError::in_use) {
@@ -274,6 +288,12 @@ public:
 
 private:
     static constexpr unsigned k_late_close_retries = 3;
+    // Files in flight while they come at once, as from the page cache: more would only cost
+    // each its record, some pages of memory, and buy nothing. Once reads make the thread wait,
+    // as a cold disk or a share does, every place the lane has is used.
+    static constexpr std::size_t k_quick_in_flight = 8;
+    // A file from the page cache takes microseconds; one that waits on a device, far more.
+    static constexpr std::chrono::microseconds k_slow_file{50};
 
     struct Entry {
         Job job;
@@ -309,6 +329,8 @@ private:
 
     BatchRunner& m_runner;
     std::vector<Entry> m_entries;
+    std::size_t m_allowed; // files that may be in flight at once
+    unsigned m_slow_waits = 0; // slow collections in a row
     // After the entries, so that it goes first and waits for reads into their buffers.
     std::unique_ptr<platform::HeaderReader> m_reader;
     std::vector<std::size_t> m_free;
