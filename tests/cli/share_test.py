@@ -159,6 +159,41 @@ class ShareTest(unittest.TestCase):
                     self.assertEqual(refused[held], "in use by another program")
 
 
+class WaitingSideBySideTest(unittest.TestCase):
+    """On a share that makes every open and read wait, one thread soon has many files in flight,
+    not the few it keeps while files come at once from the page cache."""
+
+    def setUp(self):
+        reason = slow_share.unavailable(SLOWFS)
+        if reason:
+            self.skipTest(f"no FUSE share: {reason}")
+        self.dir = tempfile.mkdtemp(prefix="vexlor-share-")
+        self.source = os.path.join(self.dir, "source")
+        build_tree(self.source)
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def most_waiting(self, plain):
+        record = os.path.join(self.dir, "most-waiting")
+        mount = os.path.join(self.dir, "share")
+        try:
+            with slow_share.SlowShare(SLOWFS, self.source, mount, "--delay-ms=2",
+                                      f"--most-waiting={record}"):
+                result = run_cli(["--json", "-j", "1", mount], plain=plain)
+        except slow_share.MountError as error:
+            self.skipTest(f"no FUSE share: {error}")
+        self.assertEqual(result.returncode, 1, result.stderr)
+        with open(record) as text:
+            return int(text.read())
+
+    def test_one_thread_keeps_many_files_waiting_at_once(self):
+        for plain in (False, True):
+            with self.subTest(plain_calls=plain):
+                # Eight is what a thread keeps in flight while reads are quick.
+                self.assertGreaterEqual(self.most_waiting(plain), 16)
+
+
 if __name__ == "__main__":
     CLI = sys.argv[1]
     SLOWFS = sys.argv[2]

@@ -3,14 +3,17 @@
 // The benchmark measures latency hiding on it; the tests show how failures are reported.
 //
 //   vexlor-slowfs SOURCE MOUNTPOINT [--delay-ms=N] [--threads=N] [--fail-open=TEXT]
-//                 [--fail-read=TEXT]
+//                 [--fail-read=TEXT] [--most-waiting=FILE]
 //
 // Runs in the foreground and prints "mounted" once the mount is in place; SIGTERM, SIGINT or an
 // unmount ends it. A file whose name contains a --fail-open text cannot be opened (EIO), one
-// whose name contains a --fail-read text opens but cannot be read (EIO).
+// whose name contains a --fail-read text opens but cannot be read (EIO). With --most-waiting, FILE
+// holds the most opens and reads that have waited at once so far: how many a client had in
+// flight.
 #define FUSE_USE_VERSION 312
 #include <fuse3/fuse.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -33,9 +36,27 @@ struct Settings {
     unsigned threads = 128;
     std::vector<std::string> fail_open;
     std::vector<std::string> fail_read;
+    std::string most_waiting_file;
 };
 
 Settings g_settings;
+std::atomic<unsigned> g_waiting{0};
+std::atomic<unsigned> g_most_waiting{0};
+
+// Keeps the record of requests waiting at once; written only when it rises, a few times a run.
+void count_waiting(unsigned now)
+{
+    unsigned most = g_most_waiting.load();
+    while (now > most) {
+        if (g_most_waiting.compare_exchange_weak(most, now)) {
+            if (FILE* file = std::fopen(g_settings.most_waiting_file.c_str(), "w")) {
+                std::fprintf(file, "%u\n", g_most_waiting.load());
+                std::fclose(file);
+            }
+            return;
+        }
+    }
+}
 
 std::string source_path(const char* path) { return g_settings.source + path; }
 
@@ -44,9 +65,14 @@ void wait_like_a_share()
     if (g_settings.delay_ms <= 0) {
         return;
     }
+    const unsigned waiting = g_waiting.fetch_add(1) + 1;
+    if (!g_settings.most_waiting_file.empty()) {
+        count_waiting(waiting);
+    }
     timespec delay{g_settings.delay_ms / 1000, (g_settings.delay_ms % 1000) * 1'000'000};
     while (::nanosleep(&delay, &delay) != 0 && errno == EINTR) {
     }
+    g_waiting.fetch_sub(1);
 }
 
 bool name_contains_any(const char* path, const std::vector<std::string>& texts)
@@ -154,7 +180,7 @@ bool parse_number(std::string_view text, auto& number)
 int usage()
 {
     std::fputs("Usage: vexlor-slowfs SOURCE MOUNTPOINT [--delay-ms=N] [--threads=N]\n"
-               "                     [--fail-open=TEXT] [--fail-read=TEXT]\n",
+               "                     [--fail-open=TEXT] [--fail-read=TEXT] [--most-waiting=FILE]\n",
                stderr);
     return 2;
 }
@@ -166,20 +192,23 @@ int main(int argc, char** argv)
     std::vector<std::string> places;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        const auto value = [&](std::string_view option) { return arg.substr(option.size()); };
+        const auto value = [&](std::string_view option) {
+            return arg.substr(option.size());
+        };
         if (arg.starts_with("--delay-ms=")) {
             if (!parse_number(value("--delay-ms="), g_settings.delay_ms)) {
                 return usage();
             }
         } else if (arg.starts_with("--threads=")) {
-            if (!parse_number(value("--threads="), g_settings.threads) ||
-                g_settings.threads == 0) {
+            if (!parse_number(value("--threads="), g_settings.threads) || g_settings.threads == 0) {
                 return usage();
             }
         } else if (arg.starts_with("--fail-open=")) {
             g_settings.fail_open.emplace_back(value("--fail-open="));
         } else if (arg.starts_with("--fail-read=")) {
             g_settings.fail_read.emplace_back(value("--fail-read="));
+        } else if (arg.starts_with("--most-waiting=")) {
+            g_settings.most_waiting_file = value("--most-waiting=");
         } else if (arg.starts_with("--")) {
             return usage();
         } else {
