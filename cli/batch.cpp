@@ -15,6 +15,9 @@ namespace {
 // Room for one file's output that is kept for the next one; a text far longer goes.
 constexpr std::size_t k_kept_text_room = 64 * 1024;
 
+// Paths handed to the threads at once.
+constexpr std::size_t k_paths_per_hand_over = 8;
+
 // Results that may wait, per thread, for an earlier slow file before the walk pauses.
 constexpr std::size_t k_window_per_job = 16;
 constexpr std::size_t k_window_minimum = 64;
@@ -329,7 +332,7 @@ private:
 
     BatchRunner& m_runner;
     std::vector<Entry> m_entries;
-    std::size_t m_allowed; // files that may be in flight at once
+    std::size_t m_allowed;     // files that may be in flight at once
     unsigned m_slow_waits = 0; // slow collections in a row
     // After the entries, so that it goes first and waits for reads into their buffers.
     std::unique_ptr<platform::HeaderReader> m_reader;
@@ -347,6 +350,7 @@ BatchRunner::BatchRunner(unsigned jobs, Render render, Deliver deliver, ReadOpti
 {
     m_slots.resize(m_window);
     m_delivering.reserve(m_window);
+    m_submitted.reserve(k_paths_per_hand_over);
     m_spare_texts.reserve(m_window);
     if (m_jobs == 1) {
         m_inline_lane = std::make_unique<Lane>(*this, lane_depth(0));
@@ -392,15 +396,29 @@ void BatchRunner::submit(BatchItem item)
         }
         return;
     }
-    std::unique_lock lock(m_mutex);
+    // Only this thread moves the window, so it needs no lock to see that the window is full.
     if (m_next_sequence - m_next_delivery == m_window) {
+        std::unique_lock lock(m_mutex);
         wait_and_deliver(lock);
     }
-    m_queue.push_back({m_next_sequence++, std::move(item), folder_length});
-    if (m_idle_workers > 0) {
+    // Paths go to the threads several at a time: one lock, and at most one wake, for them all.
+    m_submitted.push_back({m_next_sequence++, std::move(item), folder_length});
+    if (m_submitted.size() == k_paths_per_hand_over) {
+        std::unique_lock lock(m_mutex);
+        hand_over();
+        deliver_ready(lock);
+    }
+}
+
+void BatchRunner::hand_over()
+{
+    for (Job& job : m_submitted) {
+        m_queue.push_back(std::move(job));
+    }
+    m_submitted.clear();
+    if (m_idle_workers > 0 && !m_queue.empty()) {
         m_work_ready.notify_one();
     }
-    deliver_ready(lock);
 }
 
 void BatchRunner::finish()
@@ -515,6 +533,7 @@ void BatchRunner::wait_and_deliver(std::unique_lock<std::mutex>& lock)
     // Waking for every result would cost a thread switch per file; half a window at a time
     // keeps the workers busy with the other half meanwhile.
     m_awaited = std::min(m_next_delivery + m_window / 2, m_next_sequence) - 1;
+    hand_over();
     m_caller_waiting = true;
     m_result_ready.wait(lock, [&] { return awaited_results_ready(); });
     m_caller_waiting = false;

@@ -192,6 +192,9 @@ private:
     void store(std::vector<Finished>& finished, Lane& lane);
     [[nodiscard]] bool ready(std::uint64_t sequence) const;
     [[nodiscard]] bool awaited_results_ready() const;
+    // Queues the paths submitted since the last time and wakes a thread for them. Called with
+    // the lock held.
+    void hand_over();
     void wait_and_deliver(std::unique_lock<std::mutex>& lock);
     void deliver_ready(std::unique_lock<std::mutex>& lock);
     void stop_workers();
@@ -208,6 +211,7 @@ private:
     std::condition_variable m_work_ready;
     std::condition_variable m_result_ready;
     std::deque<Job> m_queue;
+    std::vector<Job> m_submitted;             // the caller's, not yet queued
     std::vector<Slot> m_slots;                // by sequence modulo the window
     std::vector<RenderedResult> m_delivering; // taken out of the slots in one go
     // Texts written out, kept for their room; the last one in is the next one out, so the
