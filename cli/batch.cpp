@@ -356,10 +356,8 @@ BatchRunner::BatchRunner(unsigned jobs, Render render, Deliver deliver, ReadOpti
         m_inline_lane = std::make_unique<Lane>(*this, lane_depth(0));
         return;
     }
+    // The threads start as paths come for them, so a run of a few files starts none.
     m_workers.reserve(m_jobs);
-    for (unsigned i = 0; i < m_jobs; ++i) {
-        m_workers.emplace_back([this, i] { work(lane_depth(i)); });
-    }
 }
 
 BatchRunner::~BatchRunner() { stop_workers(); }
@@ -416,13 +414,32 @@ void BatchRunner::hand_over()
         m_queue.push_back(std::move(job));
     }
     m_submitted.clear();
-    if (m_idle_workers > 0 && !m_queue.empty()) {
+    if (m_queue.empty()) {
+        return;
+    }
+    if (m_idle_workers > 0) {
         m_work_ready.notify_one();
+    } else if (m_workers.size() < m_jobs) {
+        const auto lane = static_cast<unsigned>(m_workers.size());
+        m_workers.emplace_back([this, lane] { work(lane_depth(lane)); });
     }
 }
 
 void BatchRunner::finish()
 {
+    if (!m_inline_lane && m_workers.empty()) {
+        // Fewer paths than go to the threads at once: none is worth its start, and the caller's
+        // own thread reads them.
+        m_inline_lane = std::make_unique<Lane>(*this, lane_depth(0));
+        for (Job& job : m_submitted) {
+            while (m_inline_lane->room() == 0) {
+                step_inline();
+            }
+            m_inline_lane->start(std::move(job), m_inline_finished);
+        }
+        m_submitted.clear();
+        step_inline();
+    }
     if (m_inline_lane) {
         while (m_inline_lane->busy()) {
             step_inline();

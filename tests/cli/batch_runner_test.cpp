@@ -274,6 +274,40 @@ TEST_P(BatchRunnerJobs, DeliversEveryResultInSubmissionOrder)
     }
 }
 
+// Short runs: fewer paths than go to the threads at once, exactly as many, and one more.
+TEST_P(BatchRunnerJobs, FewPathsAreDeliveredInOrder)
+{
+    const TempDir tree;
+    for (const std::size_t count : {0U, 1U, 3U, 7U, 8U, 9U, 17U}) {
+        std::vector<BatchItem> items;
+        std::vector<std::string> expected;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string path = tree.path("v" + std::to_string(i) + ".avi");
+            if (i % 3 == 1) {
+                expected.push_back(path + " refused"); // never written: missing
+            } else {
+                tree.write("v" + std::to_string(i) + ".avi",
+                           film_of(static_cast<std::uint32_t>(i)));
+                expected.push_back(path + ' ' + k_times[i]);
+            }
+            items.push_back(file_item(path));
+        }
+        std::vector<std::string> seen;
+        for (const Seen& result : run(GetParam(), items)) {
+            seen.push_back(result.path + ' ' +
+                           (result.outcome == Outcome::accepted ? result.time : "refused"));
+        }
+        EXPECT_EQ(seen, expected) << count << " paths";
+    }
+    // Only folders refused by the walk, so nothing is ever read: each is delivered still.
+    const auto refused =
+        run(GetParam(), {BatchItem{tree.path("locked1"), nullptr, Outcome::permission, nullptr},
+                         BatchItem{tree.path("locked2"), nullptr, Outcome::permission, nullptr}});
+    ASSERT_EQ(refused.size(), 2U);
+    EXPECT_EQ(refused[1].path, tree.path("locked2"));
+    EXPECT_EQ(refused[1].outcome, Outcome::permission);
+}
+
 // Each place for a file in flight is used for file after file: what a short file does not fill
 // must read as zero, not as the bytes a longer file left there.
 TEST_P(BatchRunnerJobs, ShortFileShowsNothingOfALongerOneBefore)
