@@ -138,11 +138,12 @@ struct RenderedResult {
     std::string text;
 };
 
-// Analyses submitted paths on `jobs` threads (on the caller's thread for one job), renders each
-// result with `render` on the same thread, and hands it to `deliver` on the caller's thread, in
-// the order the paths were submitted. The texts' room is handed round and made again only when a
-// text outgrows it, so a long run allocates nothing per file for its output. The threads together
-// keep `reads.in_flight` files opening and reading. At most a fixed window of paths is ahead of the
+// Analyses submitted paths on up to `jobs` threads, started as paths come for them (on the
+// caller's thread for one job, and for a run of a few paths), renders each result with `render`
+// on the same thread, and hands it to `deliver` on the caller's thread, in the order the paths
+// were submitted. The texts' room is handed round and made again only when a text outgrows it,
+// so a long run allocates nothing per file for its output. The threads together keep
+// `reads.in_flight` files opening and reading. At most a fixed window of paths is ahead of the
 // last result delivered, so memory stays flat however many paths pass through. With
 // `reads.read_past`, each analysis also makes the few reads past the snapshot.
 class BatchRunner {
