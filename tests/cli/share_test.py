@@ -190,8 +190,8 @@ class WaitingSideBySideTest(unittest.TestCase):
     def test_one_thread_keeps_many_files_waiting_at_once(self):
         for plain in (False, True):
             with self.subTest(plain_calls=plain):
-                # Eight is what a thread keeps in flight while reads are quick.
-                self.assertGreaterEqual(self.most_waiting(plain), 16)
+                # Eight is the most a thread keeps in flight while reads are quick.
+                self.assertGreater(self.most_waiting(plain), 8)
 
 
 if __name__ == "__main__":

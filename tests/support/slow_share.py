@@ -57,4 +57,8 @@ class SlowShare:
         if os.path.ismount(self.mountpoint):
             lazy = (["umount", "-l"] if os.geteuid() == 0 else ["fusermount3", "-u", "-z"])
             subprocess.run([*lazy, self.mountpoint], capture_output=True)
-        return self.process.stderr.read().decode(errors="replace")
+        try:
+            return self.process.stderr.read().decode(errors="replace")
+        finally:
+            self.process.stdout.close()
+            self.process.stderr.close()
