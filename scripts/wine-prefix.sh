@@ -9,12 +9,25 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 
+# Stops the prefix's server and removes the prefix. The server's socket lies in a folder named
+# after the prefix's device and inode, inside a temporary folder of Wine's own; both stay behind
+# when the server ends, so they go too.
+remove_prefix() {
+    wineserver -k 2>/dev/null || true
+    [ -d "$WINEPREFIX" ] || return 0
+    local server dir
+    server="server-$(printf '%x-%x' $(stat -c '%d %i' "$WINEPREFIX"))"
+    for dir in "${TMPDIR:-/tmp}"/wine-*/"$server" "/tmp/.wine-$(id -u)/$server"; do
+        [ -d "$dir" ] || continue
+        rm -rf "$dir"
+        rmdir "$(dirname "$dir")" 2>/dev/null || true
+    done
+    rm -rf "$WINEPREFIX"
+}
+
 case "$action" in
 create)
-    if [ -d "$WINEPREFIX" ]; then
-        wineserver -k 2>/dev/null || true
-        rm -rf "$WINEPREFIX"
-    fi
+    remove_prefix
     mkdir -p "$(dirname "$WINEPREFIX")"
     start=$(date +%s%N)
     wineboot -i >/dev/null 2>&1
@@ -24,8 +37,7 @@ create)
     echo "wine prefix made in $((tenths / 10)).$((tenths % 10)) s"
     ;;
 remove)
-    wineserver -k 2>/dev/null || true
-    rm -rf "$WINEPREFIX"
+    remove_prefix
     ;;
 *)
     echo "usage: wine-prefix.sh create|remove DIR" >&2
