@@ -22,6 +22,15 @@ constexpr std::size_t k_paths_per_hand_over = 8;
 constexpr std::size_t k_window_per_job = 16;
 constexpr std::size_t k_window_minimum = 64;
 
+// The subtitle files of `listing`, sharing its ownership, so the names live as long as any path
+// that needs them.
+std::shared_ptr<const platform::TextFileNames>
+text_files_of(std::shared_ptr<const platform::FolderListing> listing)
+{
+    const platform::TextFileNames* names = &listing->text_files;
+    return {std::move(listing), names};
+}
+
 class LoneTurn {
 public:
     explicit LoneTurn(OpenGate& gate) : m_gate(gate) { m_gate.enter_alone(); }
@@ -60,8 +69,7 @@ bool BatchSource::next(BatchItem& item)
             m_walk.emplace(std::move(argument));
             continue;
         }
-        item.text_files = m_listings.text_files(parts.folder);
-        item.folder = m_listings.handle(parts.folder);
+        m_listings.describe(parts.folder, item);
         item.path = std::move(argument);
         item.refusal = probe::Outcome::accepted;
         return true;
@@ -78,28 +86,20 @@ bool BatchSource::names_folder(const std::string& argument, platform::PathParts 
     return platform::is_folder(argument);
 }
 
-FolderListingCache::Listed& FolderListingCache::entry(std::string_view folder)
+FolderListingCache::Listed&
+FolderListingCache::listed_entry(std::string_view folder,
+                                 std::shared_ptr<const platform::FolderHandle>* handle)
 {
     auto found = m_listings.find(folder);
     if (found == m_listings.end()) {
         found = m_listings.emplace(folder, Listed{}).first;
     }
-    return found->second;
-}
-
-std::shared_ptr<const platform::FolderListing> FolderListingCache::listing(std::string_view folder)
-{
-    Listed& listed = entry(folder);
+    Listed& listed = found->second;
     if (!listed.listing) {
-        // The listing's own look at the folder leaves a handle on it, which the first paths
-        // take; a weak hold on it keeps no folder open once they are done.
-        std::shared_ptr<const platform::FolderHandle> handle;
         listed.listing =
-            std::make_shared<const platform::FolderListing>(platform::list_folder(folder, &handle));
-        listed.handle = handle;
-        m_fresh_handle = std::move(handle);
+            std::make_shared<const platform::FolderListing>(platform::list_folder(folder, handle));
     }
-    return listed.listing;
+    return listed;
 }
 
 const platform::FolderListing* FolderListingCache::listed(std::string_view folder) const
@@ -108,25 +108,27 @@ const platform::FolderListing* FolderListingCache::listed(std::string_view folde
     return found == m_listings.end() ? nullptr : found->second.listing.get();
 }
 
-std::shared_ptr<const platform::FolderHandle> FolderListingCache::handle(std::string_view folder)
-{
-    Listed& listed = entry(folder);
-    std::shared_ptr<const platform::FolderHandle> handle = listed.handle.lock();
-    m_fresh_handle.reset();
-    if (!handle) {
-        handle = platform::FolderHandle::open(folder);
-        listed.handle = handle;
-    }
-    return handle;
-}
-
 std::shared_ptr<const platform::TextFileNames>
 FolderListingCache::text_files(std::string_view folder)
 {
-    std::shared_ptr<const platform::FolderListing> whole = listing(folder);
-    // Shares the listing's ownership, so the names live as long as any path that needs them.
-    const platform::TextFileNames* names = &whole->text_files;
-    return {std::move(whole), names};
+    return text_files_of(listed_entry(folder).listing);
+}
+
+void FolderListingCache::describe(std::string_view folder, BatchItem& item)
+{
+    // A folder listed now leaves its handle; one listed before gives the handle its paths still
+    // hold, or is opened again.
+    std::shared_ptr<const platform::FolderHandle> handle;
+    Listed& listed = listed_entry(folder, &handle);
+    if (!handle) {
+        handle = listed.handle.lock();
+    }
+    if (!handle) {
+        handle = platform::FolderHandle::open(folder);
+    }
+    listed.handle = handle;
+    item.folder = std::move(handle);
+    item.text_files = text_files_of(listed.listing);
 }
 
 void OpenGate::enter_shared()
@@ -242,9 +244,12 @@ public:
     void collect(std::vector<Finished>& finished)
     {
         m_reads.clear();
-        const auto began = std::chrono::steady_clock::now();
+        // Timed only until every place is in use.
+        const bool timed = m_allowed < m_entries.size();
+        const auto began =
+            timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
         m_reader->collect(m_reads);
-        if (m_allowed < m_entries.size() && !m_reads.empty()) {
+        if (timed && !m_reads.empty()) {
             // Two slow waits in a row: one alone may be this thread losing its core.
             const bool slow =
                 std::chrono::steady_clock::now() - began > m_reads.size() * k_slow_file;
@@ -382,16 +387,7 @@ void BatchRunner::submit(BatchItem item)
             m_listings.text_files(std::string_view(item.path).substr(0, folder_length));
     }
     if (m_inline_lane) {
-        const std::uint64_t sequence = m_next_sequence++;
-        while (m_inline_lane->room() == 0 || sequence - m_next_delivery >= m_window) {
-            step_inline();
-        }
-        m_inline_lane->start({sequence, std::move(item), folder_length}, m_inline_finished);
-        if (!m_inline_finished.empty()) {
-            std::unique_lock lock(m_mutex);
-            store(m_inline_finished, *m_inline_lane);
-            deliver_ready(lock);
-        }
+        start_inline({m_next_sequence++, std::move(item), folder_length});
         return;
     }
     // Only this thread moves the window, so it needs no lock to see that the window is full.
@@ -432,13 +428,9 @@ void BatchRunner::finish()
         // own thread reads them.
         m_inline_lane = std::make_unique<Lane>(*this, lane_depth(0));
         for (Job& job : m_submitted) {
-            while (m_inline_lane->room() == 0) {
-                step_inline();
-            }
-            m_inline_lane->start(std::move(job), m_inline_finished);
+            start_inline(std::move(job));
         }
         m_submitted.clear();
-        step_inline();
     }
     if (m_inline_lane) {
         while (m_inline_lane->busy()) {
@@ -452,6 +444,20 @@ void BatchRunner::finish()
     }
     lock.unlock();
     stop_workers();
+}
+
+void BatchRunner::start_inline(Job&& job)
+{
+    while (m_inline_lane->room() == 0 || job.sequence - m_next_delivery >= m_window) {
+        step_inline();
+    }
+    m_inline_lane->start(std::move(job), m_inline_finished);
+    // A path refused already is finished at once.
+    if (!m_inline_finished.empty()) {
+        std::unique_lock lock(m_mutex);
+        store(m_inline_finished, *m_inline_lane);
+        deliver_ready(lock);
+    }
 }
 
 void BatchRunner::step_inline()

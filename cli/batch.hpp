@@ -45,15 +45,14 @@ struct BatchItem {
 // shared read-only.
 class FolderListingCache {
 public:
-    // The folder's listing, made now if it has not been made yet.
-    std::shared_ptr<const platform::FolderListing> listing(std::string_view folder);
     // The folder's listing if it has been made, else null.
     [[nodiscard]] const platform::FolderListing* listed(std::string_view folder) const;
-    // The subtitle files of the folder's listing.
+    // The subtitle files of the folder's listing, listing it now if it has not been yet.
     std::shared_ptr<const platform::TextFileNames> text_files(std::string_view folder);
-    // The folder open, for opening its files by name; null where no handle can be had. Kept
-    // only while some path holds it, so a long command line holds no folder open for long.
-    std::shared_ptr<const platform::FolderHandle> handle(std::string_view folder);
+    // Gives `item`, a file in `folder`, its folder's subtitle files and the folder held open,
+    // for opening the file by name (null where no handle can be had). A handle is kept only
+    // while some path holds it, so a long command line holds no folder open for long.
+    void describe(std::string_view folder, BatchItem& item);
 
 private:
     // Looked up by a view of each path's folder, so that a folder already listed costs no copy.
@@ -68,10 +67,11 @@ private:
         std::shared_ptr<const platform::FolderListing> listing;
         std::weak_ptr<const platform::FolderHandle> handle;
     };
-    Listed& entry(std::string_view folder);
+    // The folder's entry, listed, with the handle the listing's own look leaves where `handle`
+    // is given.
+    Listed& listed_entry(std::string_view folder,
+                         std::shared_ptr<const platform::FolderHandle>* handle = nullptr);
 
-    // The handle of the listing made last, until a path takes it.
-    std::shared_ptr<const platform::FolderHandle> m_fresh_handle;
     std::unordered_map<std::string, Listed, FolderHash, std::equal_to<>> m_listings;
 };
 
@@ -188,6 +188,8 @@ private:
     // The files in flight on the thread numbered `lane`: an even share, one at least.
     [[nodiscard]] std::size_t lane_depth(unsigned lane) const;
     void work(std::size_t depth);
+    // Starts `job` on the caller's thread, once there is room and the window allows.
+    void start_inline(Job&& job);
     void step_inline();
     // Puts the finished results in their slots, and hands `lane` as much room for texts.
     void store(std::vector<Finished>& finished, Lane& lane);

@@ -2,6 +2,7 @@
 
 #include "cli/columns.hpp"
 #include "cli/utf8.hpp"
+#include "probe/number_text.hpp"
 
 #include <cstdint>
 #include <cstring>
@@ -124,9 +125,8 @@ void append_json_string(std::string& out, std::string_view text)
             out += static_cast<char>(c);
             ++i;
         } else if (c < 0x20 || c == 0x7F) {
-            constexpr std::string_view k_digits = "0123456789abcdef";
-            const char escaped[] = {'\\', 'u', '0', '0', k_digits[c >> 4], k_digits[c & 0xF]};
-            out.append(escaped, sizeof escaped);
+            out += "\\u00";
+            probe::append_hex_byte(out, c);
             ++i;
         } else if (const std::size_t length = utf8_sequence_length(text.substr(i)); length > 0) {
             out.append(text, i, length);

@@ -17,13 +17,20 @@ template <typename Integer> void append_decimal(std::string& out, Integer value)
     out.append(text, converted.ptr);
 }
 
+// `byte` as two lower-case hex digits, "0a".
+inline void append_hex_byte(std::string& out, unsigned char byte)
+{
+    constexpr std::string_view k_digits = "0123456789abcdef";
+    const char digits[] = {k_digits[byte >> 4], k_digits[byte & 0xF]};
+    out.append(digits, sizeof digits);
+}
+
 // `byte` as a backslash escape with two hex digits, "\x0a": how texts taken from a file, and
 // names, show the bytes that cannot be shown.
 inline void append_byte_escape(std::string& out, unsigned char byte)
 {
-    constexpr std::string_view k_digits = "0123456789abcdef";
-    const char escape[] = {'\\', 'x', k_digits[byte >> 4], k_digits[byte & 0xF]};
-    out.append(escape, sizeof escape);
+    out += "\\x";
+    append_hex_byte(out, byte);
 }
 
 // `value` with `decimals` digits after the point, as %.Nf prints it, except that a value that
