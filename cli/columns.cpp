@@ -49,6 +49,11 @@ CellValue or_null(const std::optional<std::string>& value)
     return value ? CellValue(std::string_view(*value)) : CellValue(Null{});
 }
 
+CellValue or_null(const std::optional<std::int64_t>& value)
+{
+    return value ? CellValue(*value) : CellValue(Null{});
+}
+
 CellValue or_null(const std::optional<bool>& value)
 {
     return value ? CellValue(*value) : CellValue(Null{});
@@ -66,21 +71,6 @@ CellValue audio_format_tag(const FileResult& result)
     return tag ? CellValue(std::int64_t{*tag}) : CellValue(Null{});
 }
 
-CellValue gmc(const FileResult& result)
-{
-    const auto& points = result.details.gmc;
-    return points ? CellValue(*points) : CellValue(Null{});
-}
-
-CellValue audio_bit_depth(const FileResult& result)
-{
-    const auto& bits = result.details.audio_bit_depth;
-    return bits ? CellValue(*bits) : CellValue(Null{});
-}
-
-CellValue video_streams(const FileResult& result) { return result.details.video_streams; }
-
-CellValue audio_streams(const FileResult& result) { return result.details.audio_streams; }
 
 CellValue opendml(const FileResult& result) { return result.details.opendml; }
 
@@ -140,8 +130,10 @@ constexpr Column k_report_columns[] = {
     {"video_compression", text, accepted, detail<&Details::video_compression>, "Compression"},
     {"audio_format_tag", integer, accepted, audio_format_tag, "Audio tag", DetailText::format_tag},
     {"audio_vbr", boolean, accepted, detail<&Details::audio_vbr>, "Audio VBR"},
-    {"video_streams", integer, accepted, video_streams, "Video streams"},
-    {"audio_streams", integer, accepted, audio_streams, "Audio streams"},
+    {"video_streams", integer, accepted, detail<&Details::video_streams>, "Video streams"},
+    {"audio_streams", integer, accepted, detail<&Details::audio_streams>, "Audio streams"},
+    {"subtitle_streams", integer, accepted, detail<&Details::subtitle_streams>,
+     "Subtitle streams"},
     {"opendml", boolean, accepted, opendml, "OpenDML"},
     {"encoder", text, accepted, detail<&Details::encoder>, "Encoder"},
     {"packed_bitstream", boolean, accepted, detail<&Details::packed_bitstream>, "Packed"},
@@ -152,14 +144,14 @@ constexpr Column k_report_columns[] = {
     {"video_format", text, accepted, detail<&Details::video_format>, "Video format"},
     {"video_profile", text, accepted, detail<&Details::video_profile>, "Profile"},
     {"qpel", boolean, accepted, detail<&Details::qpel>, "QPel"},
-    {"gmc", integer, accepted, gmc, "GMC"},
+    {"gmc", integer, accepted, detail<&Details::gmc>, "GMC"},
     {"scan_type", text, accepted, detail<&Details::scan_type>, "Scan type"},
     {"pixel_aspect_ratio", number, accepted, detail<&Details::pixel_aspect_ratio>, "Pixel aspect"},
     {"display_aspect_ratio", number, accepted, detail<&Details::display_aspect_ratio>,
      "Frame aspect"},
     {"audio_format", text, accepted, detail<&Details::audio_format>, "Audio format"},
     {"audio_channel_layout", text, accepted, detail<&Details::audio_channel_layout>, "Speakers"},
-    {"audio_bit_depth", integer, accepted, audio_bit_depth, "Bit depth"},
+    {"audio_bit_depth", integer, accepted, detail<&Details::audio_bit_depth>, "Bit depth"},
     {"writing_application", text, accepted, detail<&Details::writing_application>, "Written by"},
     {"divx_profile", text, accepted, detail<&Details::divx_profile>, "DivX profile"},
     {"pitfalls", text_list, accepted, pitfalls, "Pitfalls"},

@@ -2,10 +2,13 @@
 
 #include "platform/path_split.hpp"
 #include "probe/avi_layout.hpp"
+#include "probe/header_list.hpp"
 #include "probe/number_text.hpp"
 #include "probe/operacje_divx.hpp"
 #include "probe/past_snapshot.hpp"
 #include "probe/playback.hpp"
+
+#include <algorithm>
 
 namespace vexlor::probe {
 
@@ -13,6 +16,7 @@ namespace {
 
 constexpr std::int64_t k_bytes_per_megabyte = 1'048'576;
 constexpr std::string_view k_no_audio_text = "no audio";
+constexpr std::string_view k_no_video_text = "no video";
 
 struct SubtitleTexts {
     std::string_view field;
@@ -84,14 +88,15 @@ std::string_view base_name_of(std::string_view file_name)
 void analyse_snapshot(operacje_divx& probe, std::int64_t file_size, platform::PathParts path,
                       SubtitleVerdict subtitles, FieldSink& fields, Report& report)
 {
-    analyse_snapshot(probe, walk_avi(probe.header_buffer, WalkDepth::headers), file_size, path,
-                     subtitles, fields, report);
+    analyse_snapshot(probe, walk_avi(probe.header_bytes(), WalkDepth::first_frame), file_size,
+                     path, subtitles, fields, report);
 }
 
 void analyse_snapshot(operacje_divx& probe, const AviLayout& layout, std::int64_t file_size,
                       platform::PathParts path, SubtitleVerdict subtitles, FieldSink& fields,
                       Report& report)
 {
+    probe.take_layout(layout);
     const std::int64_t megabytes = file_size / k_bytes_per_megabyte;
     std::string size_text;
     append_decimal(size_text, megabytes);
@@ -115,10 +120,21 @@ void analyse_snapshot(operacje_divx& probe, const AviLayout& layout, std::int64_
         summary += text;
         summary += separator;
     };
-    show(Field::codec, probe.identify_video_codec(), ", ");
-    show(Field::video_size, probe.frame_size_text(), " pixels, ");
-    show(Field::time, probe.playing_time_text(), " sec., ");
-    show(Field::fps, probe.fps_text(), " frames per sec. | ");
+    std::int64_t seconds = 0;
+    if (probe.lacks_video()) {
+        // No picture to measure or count: the sound's own header gives the playing time.
+        show(Field::codec, k_no_video_text, ", ");
+        fields.set_field(Field::video_size, {});
+        show(Field::time, probe.audio_playing_time_text(), " sec. | ");
+        fields.set_field(Field::fps, {});
+        seconds = probe.seconds;
+    } else {
+        show(Field::codec, probe.identify_video_codec(), ", ");
+        show(Field::video_size, probe.frame_size_text(), " pixels, ");
+        show(Field::time, probe.playing_time_text(), " sec., ");
+        show(Field::fps, probe.fps_text(), " frames per sec. | ");
+        seconds = probe.duration_seconds();
+    }
     // Without an audio stream the fixed places of the audio format hold other bytes.
     const bool audio = has_audio_stream(layout);
     if (audio) {
@@ -135,18 +151,22 @@ void analyse_snapshot(operacje_divx& probe, const AviLayout& layout, std::int64_
     report.summary_line = std::move(summary);
     report.converter_text = probe.read_converter_text();
 
+    // The figures take the file's exact size: in whole megabytes a file under one would have
+    // no room for its video and no rate at all. No stream is larger than the file, and what
+    // the sound leaves is never below nothing.
     const std::int32_t kbit = audio ? probe.audio_kbit() : 0;
-    const std::int64_t seconds = probe.duration_seconds();
-    report.audio_megabytes =
-        static_cast<float>(static_cast<double>(seconds) *
-                           static_cast<double>(static_cast<float>(kbit)) * 0.125 / 1024);
-    report.video_megabytes = static_cast<float>(static_cast<double>(megabytes) -
-                                                static_cast<double>(report.audio_megabytes));
+    const double exact_megabytes =
+        static_cast<double>(file_size) / static_cast<double>(k_bytes_per_megabyte);
+    const double audio_megabytes =
+        static_cast<double>(seconds) * static_cast<double>(static_cast<float>(kbit)) * 0.125 / 1024;
+    report.audio_megabytes = static_cast<float>(std::clamp(audio_megabytes, 0.0, exact_megabytes));
+    report.video_megabytes = static_cast<float>(
+        std::max(0.0, exact_megabytes - static_cast<double>(report.audio_megabytes)));
     // Left from another file it would be a lie: with no playing time there is no rate.
-    report.average_rate = seconds == 0
-                              ? 0
-                              : static_cast<std::int64_t>(static_cast<double>(megabytes) * 1024 /
-                                                          static_cast<double>(seconds));
+    report.average_rate =
+        seconds <= 0 ? 0
+                     : static_cast<std::int64_t>(exact_megabytes * 1024 /
+                                                 static_cast<double>(seconds));
 }
 
 namespace {
@@ -192,17 +212,15 @@ Outcome analyse_read_file(const std::string& path, operacje_divx& probe, ReadSta
         return Outcome::not_avi;
     }
     const SubtitleVerdict verdict = subtitles.verdict(parts.folder, base_name_of(parts.name));
-    // One walk for the fields and the details: into the first frames only when they are asked.
-    const AviLayout layout =
-        walk_avi(probe.header_buffer,
-                 options.details != nullptr ? WalkDepth::first_frame : WalkDepth::headers);
+    read_header_list(probe, static_cast<std::uint64_t>(start.file_size), path);
+    // One walk for the fields and the details, into the first frames, whose rates the audio
+    // field may need.
+    const AviLayout layout = walk_avi(probe.header_bytes(), WalkDepth::first_frame);
     analyse_snapshot(probe, layout, start.file_size, parts, verdict, fields, report);
     if (options.details != nullptr) {
-        *options.details = read_details(probe.header_buffer, layout);
+        *options.details = read_details(probe.header_bytes(), layout);
         if (options.read_past) {
-            const PastSnapshot past = read_past_snapshot(path, probe.header_buffer);
-            options.details->truncated = past.truncated;
-            options.details->index = past.index;
+            add_past_snapshot(*options.details, path, probe.header_bytes(), layout);
         }
         judge_playback(*options.details, {start.file_size, report.average_rate});
     }

@@ -70,6 +70,15 @@ constexpr int k_bitrates_v2_layer1[] = {32,  48,  56,  64,  80,  96,  112,
                                         128, 144, 160, 176, 192, 224, 256};
 constexpr int k_bitrates_v2_layer23[] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
 constexpr int k_sampling_rates_v1[] = {44100, 48000, 32000};
+// The most an MPEG audio frame carries: Layer I's top rate.
+constexpr int k_mpeg_audio_top_kbit = 448;
+// AC-3's rates by frmsizecod / 2.
+constexpr int k_ac3_bitrates[] = {32,  40,  48,  56,  64,  80,  96,  112, 128, 160,
+                                  192, 224, 256, 320, 384, 448, 512, 576, 640};
+// Sync word, CRC, sample rate and frame size code, then bsid (above 10 is E-AC-3, laid out
+// otherwise).
+constexpr std::size_t k_ac3_header_bytes = 8;
+constexpr int k_last_ac3_bsid = 10;
 
 // Enough frames to see a variable rate change, few enough to cost nothing.
 constexpr int k_frames_compared = 32;
@@ -131,7 +140,7 @@ std::optional<bool> rate_header(const std::uint8_t* bytes, std::size_t available
 // Steps from frame to frame through each audio chunk, as far as the snapshot holds the frame
 // headers. A chunk that does not start with a frame of the stream is passed over: scanning for
 // the next sync word would find one in the sound data sooner or later.
-FrameEvidence read_frames(const HeaderBuffer& buf, const AviLayout& layout)
+FrameEvidence read_frames(HeaderBytes buf, const AviLayout& layout)
 {
     FrameEvidence evidence;
     std::optional<MpegAudioFrame> first;
@@ -147,9 +156,11 @@ FrameEvidence read_frames(const HeaderBuffer& buf, const AviLayout& layout)
             }
             if (!first) {
                 first = frame;
-                // Such a header settles it; its frame's own rate says nothing of the sound's.
+                // Such a header settles it; its frame's own rate says nothing of a variable
+                // stream's, and LAME gives the Info frame of a constant one the stream's rate.
                 evidence.tagged_variable = rate_header(data + at, size - at, *frame);
                 if (evidence.tagged_variable) {
+                    evidence.kbit_per_second = frame->kbit_per_second;
                     return evidence;
                 }
             }
@@ -169,7 +180,7 @@ FrameEvidence read_frames(const HeaderBuffer& buf, const AviLayout& layout)
 }
 
 // The first audio chunk's data, when the snapshot holds at least `size` of its bytes.
-const std::uint8_t* first_audio_bytes(const HeaderBuffer& buf, const AviLayout& layout,
+const std::uint8_t* first_audio_bytes(HeaderBytes buf, const AviLayout& layout,
                                       std::size_t size)
 {
     if (layout.audio_chunk_count == 0 || layout.audio_chunks[0].size < size) {
@@ -179,7 +190,7 @@ const std::uint8_t* first_audio_bytes(const HeaderBuffer& buf, const AviLayout& 
 }
 
 // The MPEG audio layer that the format header or the first frame states; 0 when neither does.
-int mpeg_layer(const HeaderBuffer& buf, const AviLayout& layout, std::uint16_t tag)
+int mpeg_layer(HeaderBytes buf, const AviLayout& layout, std::uint16_t tag)
 {
     const ChunkData& format = *layout.audio.format;
     if (tag == k_format_mpeg && format.holds(k_mpeg_head_layer, 2)) {
@@ -204,12 +215,27 @@ int mpeg_layer(const HeaderBuffer& buf, const AviLayout& layout, std::uint16_t t
 }
 
 // The speakers an AC-3 frame header states: its coding mode and whether the LFE channel is on.
+bool is_ac3_frame(const std::uint8_t* frame)
+{
+    return frame[0] == 0x0B && frame[1] == 0x77 && (frame[5] >> 3) <= k_last_ac3_bsid;
+}
+
+// The rate of the AC-3 frame whose header starts at `frame`; 0 for a header no decoder takes.
+int ac3_kbit_per_second(const std::uint8_t* frame)
+{
+    const int sample_rate_code = frame[4] >> 6;
+    const int frame_size_code = frame[4] & 0x3F;
+    if (!is_ac3_frame(frame) || sample_rate_code == 3 ||
+        frame_size_code / 2 >= static_cast<int>(std::size(k_ac3_bitrates))) {
+        return 0;
+    }
+    return k_ac3_bitrates[frame_size_code / 2];
+}
+
 std::optional<std::string> ac3_layout(const std::uint8_t* frame)
 {
-    // Sync word, CRC, sample rate and frame size; then bsid (above 10 is E-AC-3, laid out
-    // otherwise), bsmod, and from byte 6 acmod with the mix levels that it brings.
-    constexpr int k_last_ac3_bsid = 10;
-    if (frame[0] != 0x0B || frame[1] != 0x77 || (frame[5] >> 3) > k_last_ac3_bsid) {
+    // After bsid and bsmod, from byte 6, acmod with the mix levels that it brings.
+    if (!is_ac3_frame(frame)) {
         return std::nullopt;
     }
     const unsigned bits = static_cast<unsigned>(frame[6]) << 8 | frame[7];
@@ -237,7 +263,7 @@ std::optional<std::string> ac3_layout(const std::uint8_t* frame)
     return speakers;
 }
 
-bool is_extensible(const HeaderBuffer& buf, const ChunkData& format)
+bool is_extensible(HeaderBytes buf, const ChunkData& format)
 {
     return format.holds(k_wave_format_tag, 2) &&
            read_le16(buf, format.at + k_wave_format_tag) == k_format_extensible;
@@ -296,7 +322,7 @@ std::optional<MpegAudioFrame> read_mpeg_audio_frame(const std::uint8_t* bytes,
     return frame;
 }
 
-std::optional<std::uint16_t> audio_stream_format(const HeaderBuffer& buf, const AviLayout& layout)
+std::optional<std::uint16_t> audio_stream_format(HeaderBytes buf, const AviLayout& layout)
 {
     const auto& format = layout.audio.format;
     if (!format || !format->holds(k_wave_format_tag, 2)) {
@@ -311,7 +337,7 @@ std::optional<std::uint16_t> audio_stream_format(const HeaderBuffer& buf, const 
     return tag;
 }
 
-std::optional<bool> audio_is_variable(const HeaderBuffer& buf, const AviLayout& layout)
+std::optional<bool> audio_is_variable(HeaderBytes buf, const AviLayout& layout)
 {
     const auto& header = layout.audio.header;
     if (!header) {
@@ -334,10 +360,6 @@ std::optional<bool> audio_is_variable(const HeaderBuffer& buf, const AviLayout& 
     const bool rate_stored = layout.audio.format->holds(k_wave_bytes_per_second, 4);
     const std::uint32_t bytes_per_second =
         rate_stored ? read_le32(buf, layout.audio.format->at + k_wave_bytes_per_second) : 0;
-    // Muxers store 0 bytes a second where the rate has no one value.
-    if (rate_stored && bytes_per_second == 0) {
-        return true;
-    }
     const FrameEvidence evidence = read_frames(buf, layout);
     if (evidence.tagged_variable) {
         return evidence.tagged_variable;
@@ -356,7 +378,45 @@ std::optional<bool> audio_is_variable(const HeaderBuffer& buf, const AviLayout& 
     return std::nullopt;
 }
 
-std::optional<std::string_view> audio_format(const HeaderBuffer& buf, const AviLayout& layout)
+AudioRate audio_rate(HeaderBytes buf, const AviLayout& layout)
+{
+    const std::optional<std::uint16_t> tag = audio_stream_format(buf, layout);
+    if (!tag || !layout.audio.format->holds(k_wave_bytes_per_second, 4)) {
+        return {};
+    }
+    const std::uint32_t bytes_per_second =
+        read_le32(buf, layout.audio.format->at + k_wave_bytes_per_second);
+    const auto from_frames = [](int kbit) {
+        return kbit > 0 ? AudioRate{AudioRate::Kind::from_frames, kbit} : AudioRate{};
+    };
+    if (is_mpeg_audio(*tag)) {
+        if (bytes_per_second == 0) {
+            const FrameEvidence evidence = read_frames(buf, layout);
+            if (evidence.tagged_variable == true || evidence.varies) {
+                return {AudioRate::Kind::variable, 0};
+            }
+            return evidence.kbit_per_second > 0 ? from_frames(evidence.kbit_per_second)
+                                                : AudioRate{AudioRate::Kind::unknown, 0};
+        }
+        if (std::uint64_t{bytes_per_second} * 8 > k_mpeg_audio_top_kbit * 1000ULL) {
+            return from_frames(read_frames(buf, layout).kbit_per_second);
+        }
+        return {};
+    }
+    if (*tag == k_format_ac3 || *tag == k_format_ac3_spdif) {
+        const bool a_rate_of_ac3 =
+            std::any_of(std::begin(k_ac3_bitrates), std::end(k_ac3_bitrates), [&](int kbit) {
+                return std::uint64_t{bytes_per_second} * 8 == static_cast<std::uint64_t>(kbit) * 1000;
+            });
+        const std::uint8_t* frame = first_audio_bytes(buf, layout, k_ac3_header_bytes);
+        if (!a_rate_of_ac3 && frame != nullptr) {
+            return from_frames(ac3_kbit_per_second(frame));
+        }
+    }
+    return {};
+}
+
+std::optional<std::string_view> audio_format(HeaderBytes buf, const AviLayout& layout)
 {
     const std::optional<std::uint16_t> tag = audio_stream_format(buf, layout);
     if (!tag) {
@@ -366,7 +426,7 @@ std::optional<std::string_view> audio_format(const HeaderBuffer& buf, const AviL
     return audio_format_short_name(*tag, layer);
 }
 
-std::optional<std::string> audio_channel_layout(const HeaderBuffer& buf, const AviLayout& layout)
+std::optional<std::string> audio_channel_layout(HeaderBytes buf, const AviLayout& layout)
 {
     const std::optional<std::uint16_t> tag = audio_stream_format(buf, layout);
     if (!tag) {
@@ -387,9 +447,11 @@ std::optional<std::string> audio_channel_layout(const HeaderBuffer& buf, const A
         }
     }
     if (*tag == k_format_ac3 || *tag == k_format_ac3_spdif) {
-        constexpr std::size_t k_ac3_header_bytes = 8;
         const std::uint8_t* frame = first_audio_bytes(buf, layout, k_ac3_header_bytes);
-        return frame != nullptr ? ac3_layout(frame) : std::nullopt;
+        if (const auto speakers = frame != nullptr ? ac3_layout(frame) : std::nullopt) {
+            return speakers;
+        }
+        // No frame in view: the channel count still tells one or two speakers.
     }
     if (format.holds(k_wave_channels, 2)) {
         switch (read_le16(buf, format.at + k_wave_channels)) {
@@ -404,7 +466,7 @@ std::optional<std::string> audio_channel_layout(const HeaderBuffer& buf, const A
     return std::nullopt;
 }
 
-std::optional<std::int64_t> audio_bit_depth(const HeaderBuffer& buf, const AviLayout& layout)
+std::optional<std::int64_t> audio_bit_depth(HeaderBytes buf, const AviLayout& layout)
 {
     const std::optional<std::uint16_t> tag = audio_stream_format(buf, layout);
     if (!tag || (*tag != k_format_pcm && *tag != k_format_float)) {

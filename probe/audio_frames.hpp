@@ -39,29 +39,47 @@ std::optional<MpegAudioFrame> read_mpeg_audio_frame(const std::uint8_t* bytes,
 
 // The format tag of the first audio stream, with WAVE_FORMAT_EXTENSIBLE resolved to the tag of
 // its sub-format when that is one of the standard WAVE sub-formats.
-std::optional<std::uint16_t> audio_stream_format(const HeaderBuffer& snapshot,
+std::optional<std::uint16_t> audio_stream_format(HeaderBytes snapshot,
                                                  const AviLayout& layout);
 
 // Whether the first audio stream's bit rate varies: false for a stream with a fixed sample size
 // and for formats of a constant rate by nature (PCM, ADPCM, AC-3, DTS, ...); for MPEG audio, true
-// when the header stores no average rate, when a Xing or VBRI header says so, or when the frames
-// inside the snapshot carry different bit rates, and false when a LAME Info header says constant
-// or at least two frames all carry one. Empty where the snapshot cannot tell. With a layout
-// walked to the headers only, the frames add nothing.
-std::optional<bool> audio_is_variable(const HeaderBuffer& snapshot, const AviLayout& layout);
+// when a Xing or VBRI header says so or the frames inside the snapshot carry different bit
+// rates, and false when a LAME Info header says constant, at least two frames all carry one, or
+// the only frame carries the rate the header stores. A stored rate of 0 says nothing: muxers
+// store it for constant streams too. Empty where the snapshot cannot tell. With a layout walked
+// to the headers only, the frames add nothing.
+std::optional<bool> audio_is_variable(HeaderBytes snapshot, const AviLayout& layout);
+
+// The bit rate that the audio codec field states for the first audio stream.
+struct AudioRate {
+    enum class Kind {
+        stored,      // the format header's average bytes a second, as stored
+        from_frames, // the frames' one rate: the stored one is 0 or no frame of the format has it
+        variable,    // no one rate: the frames differ, or a Xing or VBRI header says so
+        unknown,     // 0 stored and no frame in view to tell
+    };
+    Kind kind = Kind::stored;
+    int kbit_per_second = 0; // for from_frames
+};
+
+// Muxers store 0 bytes a second for MPEG audio whatever its rate, and copies of AC-3 have been
+// seen with rates that no AC-3 frame has (73,728,000 bytes a second): then the frames in view
+// decide. Every other stored rate stands.
+AudioRate audio_rate(HeaderBytes snapshot, const AviLayout& layout);
 
 // The first audio stream's format in short ("MP3", "AC-3", "PCM"): by its tag, through
 // WAVE_FORMAT_EXTENSIBLE's sub-format, with MPEG audio's layer from the format header or the
 // first frame. Empty for a tag the table does not know.
-std::optional<std::string_view> audio_format(const HeaderBuffer& snapshot, const AviLayout& layout);
+std::optional<std::string_view> audio_format(HeaderBytes snapshot, const AviLayout& layout);
 
 // The first audio stream's speakers in MediaInfo's words ("L R C LFE Ls Rs"): from the
 // extensible format's channel mask, else from the first AC-3 frame, else "C" or "L R" for one
 // or two channels. Empty where none of these tells.
-std::optional<std::string> audio_channel_layout(const HeaderBuffer& snapshot,
+std::optional<std::string> audio_channel_layout(HeaderBytes snapshot,
                                                 const AviLayout& layout);
 
 // Bits per sample of a PCM stream (the valid bits, for an extensible one); empty for any other.
-std::optional<std::int64_t> audio_bit_depth(const HeaderBuffer& snapshot, const AviLayout& layout);
+std::optional<std::int64_t> audio_bit_depth(HeaderBytes snapshot, const AviLayout& layout);
 
 } // namespace vexlor::probe

@@ -1,7 +1,7 @@
-// The audio stream, read from the first "strf" chunk at or after offset 256 as a WAVEFORMATEX
-// record. In the usual two-stream header the video stream's own "strf" lies before 256, so the
-// first one found is the audio stream's. Whether there is an audio stream at all, and whether a
-// rate of 0 stands for a variable one, is asked of the header's chunk tree.
+// The audio stream's format, a WAVEFORMATEX record: the first audio stream's own "strf" chunk,
+// where the walk found it, else the first "strf" chunk at or after offset 256, which in the
+// usual two-stream header is the audio stream's (the video's lies before 256). Whether there is
+// an audio stream at all, and which rate the frames give, is asked of the header's chunk tree.
 #include "probe/audio_frames.hpp"
 #include "probe/avi_layout.hpp"
 #include "probe/number_text.hpp"
@@ -12,14 +12,11 @@ namespace vexlor::probe {
 
 namespace {
 
+using namespace header_field;
+
 constexpr std::size_t k_strf_window_offset = 256;
 constexpr int k_strf_window_length = 5000;
-
-// Relative to the chunk's tag.
-constexpr std::size_t k_format_tag_offset = 8;
-constexpr std::size_t k_channels_offset = 10; // the low byte only
-constexpr std::size_t k_samples_per_second_offset = 12;
-constexpr std::size_t k_bytes_per_second_offset = 16;
+constexpr std::string_view k_unknown_format = "Unknown";
 
 // Through single precision for the text and the whole number alike, so that above 2^24 bytes per
 // second both start from the same rounded rate.
@@ -30,36 +27,58 @@ double kbit_per_second(std::int32_t bytes_per_second)
 
 } // namespace
 
-std::size_t operacje_divx::audio_chunk_base() const
+std::size_t operacje_divx::audio_format_at() const
 {
+    if (m_places.audio_format) {
+        return *m_places.audio_format;
+    }
     const int r = find_pattern(header_buffer, k_strf_window_offset, "strf", k_strf_window_length);
     // Used without a test: with no tag the fields are read from just before the window.
-    return static_cast<std::size_t>(static_cast<int>(k_strf_window_offset) + r);
+    return static_cast<std::size_t>(static_cast<int>(k_strf_window_offset) + r) +
+           k_chunk_header_size;
 }
 
 const std::string& operacje_divx::audio_format_text()
 {
-    const std::size_t base = audio_chunk_base();
-    const std::uint16_t tag = read_le16(header_buffer, base + k_format_tag_offset);
-    const std::int32_t bytes_per_second =
-        read_le32_signed(header_buffer, base + k_bytes_per_second_offset);
-    result_text = audio_format_name(tag);
-    result_text += ", ";
-    // A variable rate has no one value to store: "0 kbit" would be a rate the sound never has.
-    if (bytes_per_second == 0 &&
-        audio_is_variable(header_buffer, walk_avi(header_buffer, WalkDepth::headers)) == true) {
-        result_text += "VBR";
-        return result_text;
+    const HeaderBytes bytes = header_bytes();
+    const std::size_t at = audio_format_at();
+    result_text = audio_format_name(read_le16(bytes, at + k_wave_format_tag));
+    // The table is old: a format it lacks is named as the details name it.
+    if (result_text == k_unknown_format && m_audio_format_name) {
+        result_text = *m_audio_format_name;
     }
-    append_fixed(result_text, kbit_per_second(bytes_per_second), 0);
-    result_text += " kbit";
+    switch (m_audio_rate.kind) {
+    case AudioRate::Kind::stored:
+        result_text += ", ";
+        append_fixed(result_text,
+                     kbit_per_second(read_le32_signed(bytes, at + k_wave_bytes_per_second)), 0);
+        result_text += " kbit";
+        break;
+    case AudioRate::Kind::from_frames:
+        result_text += ", ";
+        append_decimal(result_text, m_audio_rate.kbit_per_second);
+        result_text += " kbit";
+        break;
+    case AudioRate::Kind::variable:
+        // A variable rate has no one value: "0 kbit" would be a rate the sound never has.
+        result_text += ", VBR";
+        break;
+    case AudioRate::Kind::unknown:
+        break;
+    }
     return result_text;
 }
 
 std::int32_t operacje_divx::audio_kbit() const
 {
+    if (m_audio_rate.kind == AudioRate::Kind::from_frames) {
+        return m_audio_rate.kbit_per_second;
+    }
+    if (m_audio_rate.kind != AudioRate::Kind::stored) {
+        return 0;
+    }
     const std::int32_t bytes_per_second =
-        read_le32_signed(header_buffer, audio_chunk_base() + k_bytes_per_second_offset);
+        read_le32_signed(header_bytes(), audio_format_at() + k_wave_bytes_per_second);
     // |bytes per second| < 2^31, so the product stays far inside 32 bits.
     return static_cast<std::int32_t>(kbit_per_second(bytes_per_second));
 }
@@ -67,15 +86,16 @@ std::int32_t operacje_divx::audio_kbit() const
 const std::string& operacje_divx::audio_sampling_text()
 {
     result_text.clear();
-    append_decimal(result_text, read_le32_signed(header_buffer,
-                                                 audio_chunk_base() + k_samples_per_second_offset));
+    append_decimal(result_text,
+                   read_le32_signed(header_bytes(), audio_format_at() + k_wave_samples_per_second));
     result_text += " Hz";
     return result_text;
 }
 
 const std::string& operacje_divx::audio_channels_text()
 {
-    const unsigned channels = header_buffer[audio_chunk_base() + k_channels_offset];
+    // The low byte of the count: no stream has more than 255 channels.
+    const unsigned channels = header_bytes()[audio_format_at() + k_wave_channels];
     result_text.clear();
     append_decimal(result_text, channels);
     result_text += channels == 1 ? " (mono)" : channels == 2 ? " (stereo)" : " ";

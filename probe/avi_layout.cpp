@@ -1,6 +1,7 @@
 // The AVI header's chunks, found by walking the RIFF chunk tree inside the snapshot.
 #include "probe/avi_layout.hpp"
 
+#include "platform/name_rules.hpp"
 #include "probe/riff_chunks.hpp"
 
 #include <cstring>
@@ -10,23 +11,49 @@ namespace vexlor::probe {
 
 namespace {
 
-bool holds_dmlh(const HeaderBuffer& buf, const Chunk& odml)
+std::optional<ChunkData> dmlh_of(HeaderBytes buf, const Chunk& odml)
 {
-    bool found = false;
+    std::optional<ChunkData> found;
     for_each_child(buf, odml, [&](const Chunk& child) {
-        found = child.id == "dmlh";
+        if (child.id == "dmlh") {
+            found = child.data;
+        }
         return !found;
     });
     return found;
 }
 
-bool stream_type_is(const HeaderBuffer& buf, const ChunkData& header, std::string_view type)
+// The dmlh chunk of an odml list, in the hdrl list or beside it.
+std::optional<ChunkData> find_dmlh(HeaderBytes buf)
+{
+    if (!is_riff_avi(buf)) {
+        return std::nullopt;
+    }
+    const Chunk riff = chunk_at(buf, 0);
+    std::optional<ChunkData> found;
+    const auto look = [&](const Chunk& child) {
+        if (is_list(buf, child, "odml")) {
+            found = dmlh_of(buf, child);
+        }
+        return !found;
+    };
+    for_each_child(buf, riff, [&](const Chunk& child) {
+        if (is_list(buf, child, "hdrl")) {
+            for_each_child(buf, child, look);
+            return !found;
+        }
+        return look(child) && !is_list(buf, child, "movi");
+    });
+    return found;
+}
+
+bool stream_type_is(HeaderBytes buf, const ChunkData& header, std::string_view type)
 {
     return header.holds(0, 4) && std::memcmp(buf.data() + header.at, type.data(), 4) == 0;
 }
 
 // The super index counts only when it indexes index chunks.
-bool is_index_of_indexes(const HeaderBuffer& buf, const ChunkData& indx)
+bool is_index_of_indexes(HeaderBytes buf, const ChunkData& indx)
 {
     constexpr std::size_t k_index_type_offset = 3;
     constexpr std::uint8_t k_index_of_indexes = 0;
@@ -34,7 +61,23 @@ bool is_index_of_indexes(const HeaderBuffer& buf, const ChunkData& indx)
            buf[indx.at + k_index_type_offset] == k_index_of_indexes;
 }
 
-void read_stream_list(const HeaderBuffer& buf, const Chunk& strl, int number, AviLayout& layout)
+// DivX subtitles are pictures of text stored as a video stream, named DXSB (or DXSA) by its
+// handler or its format's compression code: no stream of the film's pictures.
+bool is_divx_subtitle(HeaderBytes buf, const StreamLayout& stream)
+{
+    const auto names_subtitles = [&](const std::optional<ChunkData>& chunk, std::size_t at) {
+        if (!chunk || !chunk->holds(at, 4)) {
+            return false;
+        }
+        const std::string_view code(reinterpret_cast<const char*>(buf.data() + chunk->at + at), 4);
+        return platform::equal_ignoring_ascii_case(code, "DXSB") ||
+               platform::equal_ignoring_ascii_case(code, "DXSA");
+    };
+    return names_subtitles(stream.header, header_field::k_stream_handler) ||
+           names_subtitles(stream.format, header_field::k_bitmap_compression);
+}
+
+void read_stream_list(HeaderBytes buf, const Chunk& strl, int number, AviLayout& layout)
 {
     StreamLayout stream;
     stream.number = number;
@@ -55,7 +98,9 @@ void read_stream_list(const HeaderBuffer& buf, const Chunk& strl, int number, Av
         return;
     }
     const bool video = stream_type_is(buf, *stream.header, "vids");
-    if (video) {
+    if ((video && is_divx_subtitle(buf, stream)) || stream_type_is(buf, *stream.header, "txts")) {
+        ++layout.subtitle_streams;
+    } else if (video) {
         ++layout.video_streams;
         if (layout.video.number < 0) {
             layout.video = stream;
@@ -74,7 +119,7 @@ void read_stream_list(const HeaderBuffer& buf, const Chunk& strl, int number, Av
     }
 }
 
-void read_header_list(const HeaderBuffer& buf, const Chunk& hdrl, AviLayout& layout)
+void read_header_list(HeaderBytes buf, const Chunk& hdrl, AviLayout& layout)
 {
     int stream_number = 0;
     const bool walked_to_end = for_each_child(buf, hdrl, [&](const Chunk& child) {
@@ -127,7 +172,7 @@ bool frames_found(const AviLayout& layout)
 // Looks through a movi list, and the rec lists that group chunks in it, for the first chunk of
 // the video stream and the first chunks of the audio stream; true when all are found. A rec list
 // stands only in the movi list itself.
-bool find_first_frames(const HeaderBuffer& buf, const Chunk& list, bool in_movi, AviLayout& layout)
+bool find_first_frames(HeaderBytes buf, const Chunk& list, bool in_movi, AviLayout& layout)
 {
     bool found = false;
     for_each_child(buf, list, [&](const Chunk& child) {
@@ -155,33 +200,14 @@ bool has_audio_stream(const AviLayout& layout)
     return layout.audio_streams > 0 || !layout.all_streams_seen;
 }
 
-bool is_riff_avi(const HeaderBuffer& buf)
+bool is_riff_avi(HeaderBytes buf)
 {
     return std::memcmp(buf.data(), "RIFF", 4) == 0 && std::memcmp(buf.data() + 8, "AVI ", 4) == 0;
 }
 
-bool has_opendml_list(const HeaderBuffer& buf)
-{
-    if (!is_riff_avi(buf)) {
-        return false;
-    }
-    const Chunk riff = chunk_at(buf, 0);
-    bool found = false;
-    const auto look = [&](const Chunk& child) {
-        found = is_list(buf, child, "odml") && holds_dmlh(buf, child);
-        return !found;
-    };
-    for_each_child(buf, riff, [&](const Chunk& child) {
-        if (is_list(buf, child, "hdrl")) {
-            for_each_child(buf, child, look);
-            return !found;
-        }
-        return look(child) && !is_list(buf, child, "movi");
-    });
-    return found;
-}
+bool has_opendml_list(HeaderBytes buf) { return find_dmlh(buf).has_value(); }
 
-AviLayout walk_avi(const HeaderBuffer& buf, WalkDepth depth)
+AviLayout walk_avi(HeaderBytes buf, WalkDepth depth)
 {
     AviLayout layout;
     if (!is_riff_avi(buf)) {
@@ -210,7 +236,8 @@ AviLayout walk_avi(const HeaderBuffer& buf, WalkDepth depth)
         }
         return true;
     });
-    layout.opendml = has_opendml_list(buf);
+    layout.dmlh = find_dmlh(buf);
+    layout.opendml = layout.dmlh.has_value();
     return layout;
 }
 

@@ -29,6 +29,8 @@ inline constexpr std::size_t k_total_frames = 16;
 inline constexpr std::size_t k_streams = 24;
 inline constexpr std::size_t k_main_width = 32;
 inline constexpr std::size_t k_main_height = 36;
+// OpenDML's extended header (dmlh): the frames of every RIFF part.
+inline constexpr std::size_t k_dmlh_total_frames = 0;
 // Stream header (strh).
 inline constexpr std::size_t k_stream_handler = 4;
 inline constexpr std::size_t k_stream_scale = 20;
@@ -39,6 +41,7 @@ inline constexpr std::size_t k_stream_sample_size = 44;
 inline constexpr std::size_t k_bitmap_compression = 16;
 inline constexpr std::size_t k_wave_format_tag = 0;
 inline constexpr std::size_t k_wave_channels = 2;
+inline constexpr std::size_t k_wave_samples_per_second = 4;
 inline constexpr std::size_t k_wave_bytes_per_second = 8;
 inline constexpr std::size_t k_wave_bits_per_sample = 14;
 // WAVEFORMATEXTENSIBLE's valid bits, channel mask and sub-format GUID (whose first two bytes
@@ -65,8 +68,10 @@ struct AviLayout {
     std::uint32_t riff_size = 0;
     std::optional<ChunkData> main_header; // avih
     bool opendml = false;
-    std::int64_t video_streams = 0;
+    std::optional<ChunkData> dmlh; // OpenDML's extended header: the whole film's frame count
+    std::int64_t video_streams = 0;    // picture streams
     std::int64_t audio_streams = 0;
+    std::int64_t subtitle_streams = 0; // XSUB, stored as "vids", and "txts" streams
     // Whether every stream list of the header was seen: the walk reached the end of the hdrl
     // list, or found as many stream lists as the main header counts. Only then does a missing
     // kind of stream mean that the file has none.
@@ -91,7 +96,7 @@ enum class WalkDepth {
     first_frame, // on into the movi list: the first video frame and the first audio chunks
 };
 
-AviLayout walk_avi(const HeaderBuffer& snapshot, WalkDepth depth);
+AviLayout walk_avi(HeaderBytes snapshot, WalkDepth depth);
 
 // Whether the file may have an audio stream: one was seen, or the header was not seen whole,
 // where the stream is taken to be there, as the fixed-place reading has always taken it.
@@ -99,9 +104,9 @@ bool has_audio_stream(const AviLayout& layout);
 
 // Whether the snapshot starts as an AVI file does: "RIFF", a size, and the form type "AVI ".
 // A file whose first RIFF form is anything else (a WAVE file, an AVIX part) is no AVI file.
-bool is_riff_avi(const HeaderBuffer& snapshot);
+bool is_riff_avi(HeaderBytes snapshot);
 
 // What walk_avi says of `opendml`, found with fewer steps: the playing time asks it each time.
-bool has_opendml_list(const HeaderBuffer& snapshot);
+bool has_opendml_list(HeaderBytes snapshot);
 
 } // namespace vexlor::probe

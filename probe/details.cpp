@@ -26,7 +26,7 @@ constexpr std::size_t k_code_length = 4;
 constexpr std::uint8_t k_user_data_start = 0xB2;
 constexpr std::uint8_t k_picture_start = 0xB6;
 
-std::optional<std::uint32_t> field32(const HeaderBuffer& buf, const std::optional<ChunkData>& chunk,
+std::optional<std::uint32_t> field32(HeaderBytes buf, const std::optional<ChunkData>& chunk,
                                      std::size_t offset)
 {
     if (!chunk || !chunk->holds(offset, 4)) {
@@ -53,7 +53,7 @@ std::string escaped(std::string_view bytes)
 }
 
 // The four bytes of a code as stored, a view into the snapshot.
-std::optional<std::string_view> raw_code(const HeaderBuffer& buf,
+std::optional<std::string_view> raw_code(HeaderBytes buf,
                                          const std::optional<ChunkData>& chunk, std::size_t offset)
 {
     if (!chunk || !chunk->holds(offset, k_code_length)) {
@@ -63,7 +63,7 @@ std::optional<std::string_view> raw_code(const HeaderBuffer& buf,
                             k_code_length);
 }
 
-std::optional<std::string> code_at(const HeaderBuffer& buf, const std::optional<ChunkData>& chunk,
+std::optional<std::string> code_at(HeaderBytes buf, const std::optional<ChunkData>& chunk,
                                    std::size_t offset)
 {
     if (!chunk || !chunk->holds(offset, k_code_length)) {
@@ -107,10 +107,11 @@ bool marks_packed_bitstream(std::string_view label)
 // The user data of an MPEG-4 visual frame stand before its picture, each after the start code
 // 00 00 01 B2 and up to the next start code. XviD writes its own label and, for packed B-frames,
 // a DivX label too, so that DivX decoders unpack them: the XviD label names the encoder then.
-void read_encoder_label(const HeaderBuffer& buf, const ChunkData& frame, Details& details)
+// `whole` when the bytes reach the frame's end.
+void read_encoder_label(HeaderBytes frame, bool whole, Details& details)
 {
-    const std::uint8_t* data = buf.data() + frame.at;
-    const std::size_t size = frame.size;
+    const std::uint8_t* data = frame.data();
+    const std::size_t size = frame.size();
     // Frames of other codecs (DivX 3 among them) have no start codes: not scanned at all.
     if (size < 4 || data[0] != 0 || data[1] != 0) {
         return;
@@ -138,8 +139,8 @@ void read_encoder_label(const HeaderBuffer& buf, const ChunkData& frame, Details
             continue;
         }
         const void* end = std::memchr(data + at, 0, size - at);
-        if (end == nullptr && !frame.whole()) {
-            // Cut off by the end of the snapshot: what it holds may be only part of the label.
+        if (end == nullptr && !whole) {
+            // Cut off where the bytes end: what they hold may be only part of the label.
             break;
         }
         const std::size_t length =
@@ -172,15 +173,23 @@ constexpr std::string_view k_progressive_formats[] = {
 
 double three_places(double value) { return std::round(value * 1000) / 1000; }
 
-// What the headers inside the video format's extra data and the first frame tell, the extra
-// data first: some writers keep the headers there alone.
-VideoBitstream video_bitstream(const HeaderBuffer& buf, const AviLayout& layout,
-                               std::string_view format)
+using BitstreamReader = VideoBitstream (*)(const std::uint8_t*, std::size_t);
+
+// The reader of the video format's headers, null for a format whose headers are not read.
+BitstreamReader bitstream_reader(std::string_view format)
 {
-    VideoBitstream (*read)(const std::uint8_t*, std::size_t) = format == "MPEG-4 Visual"
-                                                                   ? read_mpeg4_headers
-                                                               : format == "AVC" ? read_h264_headers
-                                                                                 : nullptr;
+    return format == "MPEG-4 Visual" ? read_mpeg4_headers
+           : format == "AVC"         ? read_h264_headers
+                                     : nullptr;
+}
+
+// What the headers inside the video format's extra data and the first frame tell, the extra
+// data first: some writers keep the headers there alone. `later_frame` is the first frame as
+// read past the snapshot, where the snapshot does not hold it whole.
+VideoBitstream video_bitstream(HeaderBytes buf, const AviLayout& layout, std::string_view format,
+                               HeaderBytes later_frame)
+{
+    const BitstreamReader read = bitstream_reader(format);
     if (read == nullptr) {
         return {};
     }
@@ -207,17 +216,28 @@ VideoBitstream video_bitstream(const HeaderBuffer& buf, const AviLayout& layout,
     if (layout.first_video_frame) {
         merge(read(buf.data() + layout.first_video_frame->at, layout.first_video_frame->size));
     }
+    if (!later_frame.empty()) {
+        merge(read(later_frame.data(), later_frame.size()));
+    }
     return found;
 }
 
-void read_video_headers(const HeaderBuffer& buf, const AviLayout& layout, Details& details)
+// Run once more with the first frame read past the snapshot, it gives the same details as had
+// the snapshot held that frame: what the bitstream states wins over the format's and the vprp
+// chunk's guesses, and only those left empty keep what they held.
+void read_video_headers(HeaderBytes buf, const AviLayout& layout, Details& details,
+                        HeaderBytes later_frame = {})
 {
     if (!layout.video.format) {
         return;
     }
     // A copy: value_or gives a temporary, which a view would outlive.
     const std::string format = details.video_format.value_or(std::string());
-    const VideoBitstream bitstream = video_bitstream(buf, layout, format);
+    const VideoBitstream bitstream = video_bitstream(buf, layout, format, later_frame);
+    // The video object layer's quarter-pixel flag is its last field read, and is filled only
+    // when every tool before it was; the sequence parameter set states the profile first.
+    details.video_headers_read =
+        format == "AVC" ? bitstream.profile.has_value() : bitstream.qpel.has_value();
     details.video_profile = bitstream.profile;
     details.qpel = bitstream.qpel;
     details.gmc = bitstream.gmc;
@@ -285,18 +305,21 @@ std::string_view index_name(IndexKind index)
     return "none";
 }
 
-bool is_opendml(const HeaderBuffer& snapshot) { return has_opendml_list(snapshot); }
+bool is_opendml(HeaderBytes snapshot) { return has_opendml_list(snapshot); }
 
-Details read_details(const HeaderBuffer& buf)
+Details read_details(HeaderBytes buf)
 {
     return read_details(buf, walk_avi(buf, WalkDepth::first_frame));
 }
 
-Details read_details(const HeaderBuffer& buf, const AviLayout& layout)
+Details read_details(HeaderBytes buf, const AviLayout& layout)
 {
     Details details;
-    details.video_streams = layout.video_streams;
-    details.audio_streams = layout.audio_streams;
+    if (layout.all_streams_seen) {
+        details.video_streams = layout.video_streams;
+        details.audio_streams = layout.audio_streams;
+        details.subtitle_streams = layout.subtitle_streams;
+    }
     details.opendml = layout.opendml;
 
     const auto scale = field32(buf, layout.video.header, k_stream_scale);
@@ -360,10 +383,29 @@ Details read_details(const HeaderBuffer& buf, const AviLayout& layout)
                                     layout.software->size);
         details.writing_application = escaped(text.substr(0, text.find('\0')));
     }
-    if (layout.first_video_frame) {
-        read_encoder_label(buf, *layout.first_video_frame, details);
+    if (const auto& frame = layout.first_video_frame) {
+        read_encoder_label(buf.subspan(frame->at, frame->size), frame->whole(), details);
     }
     return details;
+}
+
+bool wants_first_video_frame(const Details& details, const AviLayout& layout)
+{
+    if (layout.video.number < 0 || !details.video_format ||
+        bitstream_reader(*details.video_format) == nullptr) {
+        return false;
+    }
+    const auto& frame = layout.first_video_frame;
+    return !frame || (!frame->whole() && !details.video_headers_read);
+}
+
+void add_first_video_frame(Details& details, HeaderBytes snapshot, const AviLayout& layout,
+                           HeaderBytes frame, bool whole)
+{
+    read_video_headers(snapshot, layout, details, frame);
+    if (!details.encoder) {
+        read_encoder_label(frame, whole, details);
+    }
 }
 
 } // namespace vexlor::probe

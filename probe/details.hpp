@@ -35,12 +35,16 @@ struct Details {
     std::optional<std::uint16_t> audio_format_tag;
     // Whether the first audio stream's bit rate varies, as audio_is_variable tells it.
     std::optional<bool> audio_vbr;
-    std::int64_t video_streams = 0;
-    std::int64_t audio_streams = 0;
+    // How many stream headers of each kind the header holds: only where every one was seen.
+    // DivX subtitles (XSUB) are stored as video streams but hold no pictures: they count apart.
+    std::optional<std::int64_t> video_streams;
+    std::optional<std::int64_t> audio_streams;
+    std::optional<std::int64_t> subtitle_streams;
     // A LIST of type odml holding a dmlh chunk; a JUNK chunk that only holds the text does not
     // count.
     bool opendml = false;
-    // From the user data of the first video frame, when the frame starts inside the snapshot.
+    // From the user data of the first video frame, when the frame starts inside the snapshot or
+    // the reads past it found the frame.
     std::optional<std::string> encoder;
     std::optional<bool> packed_bitstream;
     // The subtitle files beside the video, named after it; filled by the caller, who holds the
@@ -73,6 +77,10 @@ struct Details {
     std::optional<bool> mpeg_quant;
     std::optional<bool> b_frames;
     std::optional<std::uint16_t> audio_channels;
+    // Whether the video's own headers were read through the fields the verdicts rest on: the
+    // MPEG-4 video object layer up to its last tool (quarter pixels), or the H.264 sequence
+    // parameter set. Without them an MPEG-4 file's tools and B-frames are not known.
+    bool video_headers_read = false;
     // The verdicts of playback.hpp, filled by the analysis, which knows the file's size and
     // average rate: the smallest DivX profile the file fits ("none" for none) and the pitfalls,
     // sorted.
@@ -81,13 +89,25 @@ struct Details {
 };
 
 // The details the snapshot holds; `truncated` and `index` stay empty.
-Details read_details(const HeaderBuffer& snapshot);
+Details read_details(HeaderBytes snapshot);
 
 // The same from the snapshot's chunks, walked to its first frames.
-Details read_details(const HeaderBuffer& snapshot, const AviLayout& layout);
+Details read_details(HeaderBytes snapshot, const AviLayout& layout);
+
+// Whether the first video frame, read past the snapshot, could add to `details`: the video's
+// format is one whose headers are read (MPEG-4 Visual, AVC), and the snapshot holds no start of
+// the frame, or holds a start cut off before its headers were read.
+bool wants_first_video_frame(const Details& details, const AviLayout& layout);
+
+// Adds what the first video frame's headers tell, the frame read past the snapshot (its first
+// bytes, `whole` when they reach its end), to the details that read_details gave for the same
+// `snapshot` and `layout`: its facts take the place of those the snapshot could not give, as
+// they would have had the snapshot held the frame.
+void add_first_video_frame(Details& details, HeaderBytes snapshot, const AviLayout& layout,
+                           HeaderBytes frame, bool whole);
 
 // Whether the snapshot holds a LIST of type odml with a dmlh chunk inside, as an OpenDML file
 // has: then the main header counts only the frames of the first RIFF part.
-bool is_opendml(const HeaderBuffer& snapshot);
+bool is_opendml(HeaderBytes snapshot);
 
 } // namespace vexlor::probe

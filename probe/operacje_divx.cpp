@@ -1,9 +1,11 @@
-// Reading the snapshot and the fields of the AVI main header (the avih chunk), taken at the
-// offsets where they lie in a file that starts with the standard RIFF, hdrl and avih headers.
+// Reading the snapshot and the fields of the AVI main header (the avih chunk): where the walk
+// found it, else at the offsets where it lies in a file that starts with the standard RIFF, hdrl
+// and avih headers.
 #include "probe/operacje_divx.hpp"
 
 #include "probe/details.hpp"
 #include "probe/number_text.hpp"
+#include "probe/tables.hpp"
 
 #include <algorithm>
 
@@ -11,10 +13,10 @@ namespace vexlor::probe {
 
 namespace {
 
-constexpr std::size_t k_microseconds_per_frame_offset = 32;
-constexpr std::size_t k_total_frames_offset = 48;
-constexpr std::size_t k_frame_width_offset = 64;
-constexpr std::size_t k_frame_height_offset = 68;
+using namespace header_field;
+
+// The main header's data in a file laid out the standard way.
+constexpr std::size_t k_main_header_offset = 32;
 
 // The video stream header's length field, from the "vids" tag that names the codec.
 constexpr std::size_t k_stream_length_after_vids = 32;
@@ -50,6 +52,12 @@ void operacje_divx::take_snapshot(std::size_t bytes)
     // Bytes past the end of a short file must read as zero, not as the last file's bytes.
     std::fill(header_buffer.begin() + static_cast<std::ptrdiff_t>(std::min(bytes, k_snapshot_size)),
               header_buffer.end(), 0);
+    long_header.clear();
+    m_places = {};
+    m_no_video = false;
+    m_video_format_text.clear();
+    m_audio_format_name.reset();
+    m_audio_rate = {};
     fps = 0.0F;
     seconds = 0;
     second_part = 0;
@@ -59,18 +67,84 @@ void operacje_divx::take_snapshot(std::size_t bytes)
     result_text.clear();
 }
 
+namespace {
+
+// The chunk's data offset, when it holds `length` bytes: every field a reader takes from it.
+std::optional<std::size_t> place_of(const std::optional<ChunkData>& chunk, std::size_t length)
+{
+    return chunk && chunk->holds(0, length) ? std::optional<std::size_t>(chunk->at) : std::nullopt;
+}
+
+// A code of four printable characters, as it can stand in a name.
+bool is_printable_code(std::string_view code)
+{
+    return code.size() == 4 && std::all_of(code.begin(), code.end(), [](char c) {
+               return c > 0x20 && c < 0x7F;
+           }) ;
+}
+
+} // namespace
+
+void operacje_divx::take_layout(const AviLayout& layout)
+{
+    const HeaderBytes bytes = header_bytes();
+    m_places.main_header = place_of(layout.main_header, k_main_height + 4);
+    m_places.video_header = place_of(layout.video.header, k_stream_length + 4);
+    m_places.audio_header = place_of(layout.audio.header, k_stream_length + 4);
+    m_places.audio_format = place_of(layout.audio.format, k_wave_bytes_per_second + 4);
+    m_places.dmlh = place_of(layout.dmlh, k_dmlh_total_frames + 4);
+    m_places.software = layout.software;
+    m_no_video = layout.riff_avi && layout.all_streams_seen && layout.video_streams == 0;
+    if (m_places.audio_format) {
+        m_audio_format_name = audio_format(bytes, layout);
+        m_audio_rate = audio_rate(bytes, layout);
+    }
+    if (!m_places.video_header) {
+        return;
+    }
+    // The name the details give the format, with the code that says it: the handler, else the
+    // format's compression code.
+    const auto code_at = [&](const std::optional<ChunkData>& chunk, std::size_t at) {
+        return chunk && chunk->holds(at, 4)
+                   ? std::string_view(reinterpret_cast<const char*>(bytes.data() + chunk->at + at), 4)
+                   : std::string_view();
+    };
+    const std::string_view handler = code_at(layout.video.header, k_stream_handler);
+    const std::string_view compression = code_at(layout.video.format, k_bitmap_compression);
+    const auto name = video_format_name(compression, handler);
+    if (!name) {
+        return;
+    }
+    m_video_format_text = *name;
+    const std::string_view code = is_printable_code(handler)       ? handler
+                                  : is_printable_code(compression) ? compression
+                                                                   : std::string_view();
+    if (!code.empty()) {
+        m_video_format_text += " (";
+        m_video_format_text += code;
+        m_video_format_text += ')';
+    }
+}
+
+std::size_t operacje_divx::main_header_at() const
+{
+    return m_places.main_header.value_or(k_main_header_offset);
+}
+
 const std::string& operacje_divx::frame_size_text()
 {
+    const HeaderBytes bytes = header_bytes();
     result_text.clear();
-    append_decimal(result_text, read_le32_signed(header_buffer, k_frame_width_offset));
+    append_decimal(result_text, read_le32_signed(bytes, main_header_at() + k_main_width));
     result_text += 'x';
-    append_decimal(result_text, read_le32_signed(header_buffer, k_frame_height_offset));
+    append_decimal(result_text, read_le32_signed(bytes, main_header_at() + k_main_height));
     return result_text;
 }
 
 bool operacje_divx::compute_fps_and_seconds()
 {
-    const std::uint32_t microseconds = read_le32(header_buffer, k_microseconds_per_frame_offset);
+    const std::uint32_t microseconds =
+        read_le32(header_bytes(), main_header_at() + k_microseconds_per_frame);
     if (microseconds == 0) {
         // No frame rate, so no playing time: the figures derived from it become 0.
         seconds = 0;
@@ -85,7 +159,19 @@ bool operacje_divx::compute_fps_and_seconds()
 
 std::uint32_t operacje_divx::total_frames() const
 {
-    const std::uint32_t main_count = read_le32(header_buffer, k_total_frames_offset);
+    const HeaderBytes bytes = header_bytes();
+    const std::uint32_t main_count = read_le32(bytes, main_header_at() + k_total_frames);
+    if (m_places.video_header) {
+        // The main header of an OpenDML file counts only the frames of its first RIFF part (a
+        // gigabyte or so, and nothing at all from some writers); the extended header and the
+        // video stream's own header count them all.
+        std::uint32_t frames =
+            std::max(main_count, read_le32(bytes, *m_places.video_header + k_stream_length));
+        if (m_places.dmlh) {
+            frames = std::max(frames, read_le32(bytes, *m_places.dmlh + k_dmlh_total_frames));
+        }
+        return frames;
+    }
     // The main header of an OpenDML file counts only the frames of its first RIFF part, a
     // gigabyte or so; the video stream header counts them all.
     if (!is_opendml(header_buffer)) {
@@ -123,6 +209,29 @@ const std::string& operacje_divx::playing_time_text()
         result_text = "error";
         return result_text;
     }
+    format_playing_time();
+    return result_text;
+}
+
+const std::string& operacje_divx::audio_playing_time_text()
+{
+    seconds = 0;
+    if (m_places.audio_header) {
+        const HeaderBytes bytes = header_bytes();
+        const std::uint32_t scale = read_le32(bytes, *m_places.audio_header + k_stream_scale);
+        const std::uint32_t rate = read_le32(bytes, *m_places.audio_header + k_stream_rate);
+        const std::uint32_t length = read_le32(bytes, *m_places.audio_header + k_stream_length);
+        if (rate != 0) {
+            // Below 2^64 / 2^32 seconds: exact in 64 bits.
+            seconds = static_cast<std::int64_t>(std::uint64_t{length} * scale / rate);
+        }
+    }
+    format_playing_time();
+    return result_text;
+}
+
+void operacje_divx::format_playing_time()
+{
     day_part = seconds / 86400;
     hour_part = seconds / 3600 % 24;
     minute_part = seconds / 60 % 60;
@@ -132,7 +241,6 @@ const std::string& operacje_divx::playing_time_text()
     append_time_piece(result_text, hour_part, true);
     append_time_piece(result_text, minute_part, true);
     append_time_piece(result_text, second_part, false);
-    return result_text;
 }
 
 } // namespace vexlor::probe

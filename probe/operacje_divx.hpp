@@ -4,10 +4,15 @@
 #pragma once
 
 #include "platform/file_routines.hpp"
+#include "probe/audio_frames.hpp"
+#include "probe/avi_layout.hpp"
 #include "probe/snapshot.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace vexlor::probe {
 
@@ -15,6 +20,9 @@ class operacje_divx {
 public:
     // Zeroed, so bytes past the end of a short file read as zero.
     HeaderBuffer header_buffer{};
+    // The snapshot followed by the rest of a header list that runs past it, when the analysis
+    // read that; empty otherwise.
+    std::vector<std::uint8_t> long_header;
 
     float fps = 0.0F;
     // 64-bit: a damaged header can give more seconds than 32 bits hold.
@@ -34,6 +42,20 @@ public:
     // file's analysis stays. A record used for file after file is not zeroed whole each time.
     void take_snapshot(std::size_t bytes);
 
+    // The header as far as it was read: the snapshot, or the longer header.
+    [[nodiscard]] HeaderBytes header_bytes() const
+    {
+        return long_header.empty() ? HeaderBytes(header_buffer) : HeaderBytes(long_header);
+    }
+
+    // Points the readers below at the chunks the walk of `header_bytes()` found, each stream's
+    // fields at its own headers. What the walk did not find stays at the fixed places where
+    // the standard header layout puts it.
+    void take_layout(const AviLayout& layout);
+
+    // Whether the walk saw every stream header and found no video stream among them.
+    [[nodiscard]] bool lacks_video() const { return m_no_video; }
+
     // Main AVI header.
     const std::string& frame_size_text();
     const std::string& fps_text();
@@ -43,26 +65,52 @@ public:
     // Video stream.
     const std::string& identify_video_codec();
 
-    // Audio stream. The texts read the first "strf" chunk at or after offset 256, so they are
-    // asked only of a file that has an audio stream (has_audio_stream in avi_layout.hpp).
+    // Audio stream: its own format chunk, else the first "strf" chunk at or after offset 256.
+    // The texts are asked only of a file that has an audio stream (has_audio_stream in
+    // avi_layout.hpp).
     const std::string& audio_format_text();
     std::int32_t audio_kbit() const;
     const std::string& audio_sampling_text();
     const std::string& audio_channels_text();
+    // The playing time of a file without video: the audio stream's length in its own units
+    // (scale / rate seconds each). Sets `seconds`; 0 where the stream header does not say.
+    const std::string& audio_playing_time_text();
 
-    // The writing program's text from the JUNK chunk, as UTF-8.
+    // The writing program's text from the first JUNK chunk of its window that holds a text, else
+    // from the INFO list's ISFT chunk; as UTF-8.
     const std::string& read_converter_text();
 
 private:
+    // Where the walk found the chunks the fields come from, as offsets of their data in
+    // `header_bytes()`: each only when the chunk holds every field read from it.
+    struct Places {
+        std::optional<std::size_t> main_header;  // avih
+        std::optional<std::size_t> video_header; // strh of the first picture stream
+        std::optional<std::size_t> audio_header; // strh of the first audio stream
+        std::optional<std::size_t> audio_format; // its strf
+        std::optional<std::size_t> dmlh;         // OpenDML's frame count of the whole film
+        std::optional<ChunkData> software;       // the INFO list's ISFT
+    };
+
     // Computes `fps` and `seconds`; false when the microseconds per frame are 0, which leaves
     // both without a meaningful value.
     bool compute_fps_and_seconds();
     // The number of frames the playing time counts.
     std::uint32_t total_frames() const;
-    std::size_t audio_chunk_base() const;
+    std::size_t main_header_at() const;
+    std::size_t audio_format_at() const;
     // Where the first "vids" stream type stands in the first 1000 bytes, or -1: the video
     // stream header that names the codec and counts the frames.
     int find_video_stream_type() const;
+    void format_playing_time();
+
+    Places m_places;
+    bool m_no_video = false;
+    // For the names the fixed tables lack: the video format with the code that names it
+    // ("MPEG-4 Visual (DX50)"), and the audio format's short name ("AAC").
+    std::string m_video_format_text;
+    std::optional<std::string_view> m_audio_format_name;
+    AudioRate m_audio_rate;
 };
 
 } // namespace vexlor::probe

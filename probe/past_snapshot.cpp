@@ -1,6 +1,7 @@
-// The two questions only the rest of the file answers: is it as long as its RIFF headers say, and
-// which index does it hold. Each looks at a handful of chunk headers, taken from the snapshot
-// where it holds them and read from the file past it, with a fixed number of reads per question.
+// What only the rest of the file answers: is it as long as its RIFF headers say, which index does
+// it hold, and what its first video frame says. Each looks at a handful of chunk headers, taken
+// from the snapshot where it holds them and read from the file past it, with a fixed number of
+// reads per question.
 #include "probe/past_snapshot.hpp"
 
 #include "probe/avi_layout.hpp"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace vexlor::probe {
 
@@ -22,6 +24,8 @@ constexpr int k_super_index_reads = 2;
 constexpr int k_part_reads = 16;
 
 constexpr std::size_t k_riff_header_size = 12;
+// A chunk's header and, should it be a list, the list's type.
+constexpr std::size_t k_list_header_size = k_chunk_header_size + k_list_type_size;
 
 // The super index (indx): entries in use at 4, the entries from 24 on, 16 bytes each, of which
 // the first 8 are the index chunk's offset in the file.
@@ -42,7 +46,7 @@ std::uint64_t le64(const std::uint8_t* bytes)
 
 class FileBytes {
 public:
-    FileBytes(const HeaderBuffer& snapshot, std::uint64_t file_size, FileReader& file)
+    FileBytes(HeaderBytes snapshot, std::uint64_t file_size, FileReader& file)
         : m_snapshot(snapshot), m_file_size(file_size), m_file(file)
     {}
 
@@ -66,7 +70,7 @@ public:
     }
 
 private:
-    const HeaderBuffer& m_snapshot;
+    HeaderBytes m_snapshot;
     std::uint64_t m_file_size;
     FileReader& m_file;
 };
@@ -114,8 +118,7 @@ bool is_index_chunk(const std::uint8_t* id)
 
 // The index chunk that the last entry of the super index points to: present and whole in the
 // file, or not; empty when the reads could not tell.
-std::optional<bool> holds_opendml_index(const HeaderBuffer& buf, const ChunkData& indx,
-                                        FileBytes& file)
+std::optional<bool> holds_opendml_index(HeaderBytes buf, const ChunkData& indx, FileBytes& file)
 {
     if (!indx.holds(k_entries_in_use_offset, 4)) {
         return false;
@@ -165,8 +168,7 @@ std::optional<bool> holds_idx1(const AviLayout& layout, FileBytes& file)
     return false;
 }
 
-std::optional<IndexKind> held_index(const HeaderBuffer& buf, const AviLayout& layout,
-                                    FileBytes& file)
+std::optional<IndexKind> held_index(HeaderBytes buf, const AviLayout& layout, FileBytes& file)
 {
     std::optional<bool> opendml = false;
     if (layout.super_index) {
@@ -183,6 +185,112 @@ std::optional<IndexKind> held_index(const HeaderBuffer& buf, const AviLayout& la
     return *idx1 ? IndexKind::idx1 : IndexKind::none;
 }
 
+// Where a chunk's data start in the file, and their size as declared.
+struct ChunkPlace {
+    std::uint64_t at = 0;
+    std::uint32_t size = 0;
+};
+
+bool is_list_of(const std::uint8_t* header, std::string_view type)
+{
+    return std::memcmp(header, "LIST", 4) == 0 && std::memcmp(header + 8, type.data(), 4) == 0;
+}
+
+// The movi list among the top-level chunks of the first RIFF part: its data, from its type on.
+std::optional<ChunkPlace> find_movi(const AviLayout& layout, FileBytes& file)
+{
+    const std::uint64_t riff_end = k_chunk_header_size + std::uint64_t{layout.riff_size};
+    int reads_left = k_top_level_reads;
+    std::uint64_t at = k_riff_header_size;
+    while (at + k_list_header_size <= riff_end) {
+        std::uint8_t header[k_list_header_size];
+        if (file.get(at, header, sizeof header, reads_left) != Got::bytes || !is_chunk_id(header)) {
+            return std::nullopt;
+        }
+        const std::uint32_t size = le32(header + 4);
+        if (is_list_of(header, "movi")) {
+            return ChunkPlace{at + k_chunk_header_size, size};
+        }
+        at += k_chunk_header_size + std::uint64_t{size} + (size & 1);
+    }
+    return std::nullopt;
+}
+
+// A chunk of the video stream: its number in two digits, then "dc" (compressed) or "db".
+bool is_video_chunk(const std::uint8_t* id, int stream)
+{
+    return stream >= 0 && stream <= 99 && id[0] == '0' + stream / 10 &&
+           id[1] == '0' + stream % 10 && id[2] == 'd' && (id[3] == 'c' || id[3] == 'b');
+}
+
+// The first chunk of the video stream among the movi list's children, and those of the rec lists
+// that group them. Every step moves on by a header at least, and each past the snapshot spends
+// one of the reads, so the walk ends.
+std::optional<ChunkPlace> find_first_video_chunk(const ChunkPlace& movi, int stream,
+                                                 FileBytes& file)
+{
+    const std::uint64_t end = std::min(movi.at + movi.size, file.file_size());
+    int reads_left = k_movi_header_reads;
+    std::uint64_t at = movi.at + k_list_type_size;
+    while (at + k_chunk_header_size <= end) {
+        std::uint8_t header[k_list_header_size]{};
+        // A list's type too, where the file holds it.
+        const auto want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(sizeof header, file.file_size() - at));
+        if (file.get(at, header, want, reads_left) != Got::bytes || !is_chunk_id(header)) {
+            return std::nullopt;
+        }
+        const std::uint32_t size = le32(header + 4);
+        if (is_video_chunk(header, stream)) {
+            return ChunkPlace{at + k_chunk_header_size, size};
+        }
+        if (want == sizeof header && is_list_of(header, "rec ")) {
+            at += k_list_header_size; // into the list, to its first child
+        } else {
+            at += k_chunk_header_size + std::uint64_t{size} + (size & 1);
+        }
+    }
+    return std::nullopt;
+}
+
+// The first video frame's facts, from its chunk: where the snapshot holds its start, that is the
+// chunk; else the movi list is walked for it.
+void read_first_video_frame(Details& details, HeaderBytes snapshot, const AviLayout& layout,
+                            FileBytes& file)
+{
+    if (!wants_first_video_frame(details, layout)) {
+        return;
+    }
+    std::optional<ChunkPlace> chunk;
+    if (const auto& start = layout.first_video_frame) {
+        chunk = ChunkPlace{start->at, start->declared_size};
+    } else if (const auto movi = find_movi(layout, file)) {
+        chunk = find_first_video_chunk(*movi, layout.video.number, file);
+    }
+    if (!chunk || chunk->at >= file.file_size()) {
+        return;
+    }
+    const auto size = static_cast<std::size_t>(
+        std::min<std::uint64_t>({chunk->size, k_first_frame_bytes, file.file_size() - chunk->at}));
+    if (size == 0) {
+        return;
+    }
+    std::vector<std::uint8_t> frame(size);
+    int reads_left = 1;
+    if (file.get(chunk->at, frame.data(), size, reads_left) != Got::bytes) {
+        return;
+    }
+    add_first_video_frame(details, snapshot, layout, frame, size == chunk->size);
+}
+
+PastSnapshot past_of(HeaderBytes snapshot, const AviLayout& layout, FileBytes& file)
+{
+    PastSnapshot past;
+    past.truncated = is_truncated(layout, file);
+    past.index = held_index(snapshot, layout, file);
+    return past;
+}
+
 class OpenFile final : public FileReader {
 public:
     explicit OpenFile(const platform::UnsharedFile& file) : m_file(file) {}
@@ -197,28 +305,38 @@ private:
 
 } // namespace
 
-PastSnapshot read_past_snapshot(const HeaderBuffer& snapshot, std::uint64_t file_size,
-                                FileReader& file)
+PastSnapshot read_past_snapshot(HeaderBytes snapshot, std::uint64_t file_size, FileReader& file)
 {
     const AviLayout layout = walk_avi(snapshot, WalkDepth::headers);
     if (!layout.riff_avi) {
         return {};
     }
     FileBytes bytes(snapshot, file_size, file);
-    PastSnapshot past;
-    past.truncated = is_truncated(layout, bytes);
-    past.index = held_index(snapshot, layout, bytes);
-    return past;
+    return past_of(snapshot, layout, bytes);
 }
 
-PastSnapshot read_past_snapshot(const std::string& path, const HeaderBuffer& snapshot)
+void add_past_snapshot(Details& details, HeaderBytes snapshot, const AviLayout& layout,
+                       std::uint64_t file_size, FileReader& file)
+{
+    if (!layout.riff_avi) {
+        return;
+    }
+    FileBytes bytes(snapshot, file_size, file);
+    const PastSnapshot past = past_of(snapshot, layout, bytes);
+    details.truncated = past.truncated;
+    details.index = past.index;
+    read_first_video_frame(details, snapshot, layout, bytes);
+}
+
+void add_past_snapshot(Details& details, const std::string& path, HeaderBytes snapshot,
+                       const AviLayout& layout)
 {
     platform::UnsharedFile file;
     if (platform::open_unshared(path, file) != platform::OpenError::none || file.size() < 0) {
-        return {};
+        return;
     }
     OpenFile reader(file);
-    return read_past_snapshot(snapshot, static_cast<std::uint64_t>(file.size()), reader);
+    add_past_snapshot(details, snapshot, layout, static_cast<std::uint64_t>(file.size()), reader);
 }
 
 } // namespace vexlor::probe

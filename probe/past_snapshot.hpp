@@ -1,7 +1,9 @@
-// The two questions only the rest of the file answers: is it as long as its RIFF headers say, and
-// which index does it hold. Each needs a few reads past the snapshot, made only on request.
+// What only the rest of the file answers: is it as long as its RIFF headers say, which index
+// does it hold, and what do the headers of its first video frame say where that frame starts
+// past the snapshot. Each needs a few reads past the snapshot, made only on request.
 #pragma once
 
+#include "probe/avi_layout.hpp"
 #include "probe/details.hpp"
 #include "probe/snapshot.hpp"
 
@@ -34,11 +36,27 @@ struct PastSnapshot {
 // an OpenDML index and one per further RIFF part, with a fixed limit on each; a question that
 // would need more, or whose read fails, stays unanswered. A file that is no RIFF AVI answers
 // neither.
-PastSnapshot read_past_snapshot(const HeaderBuffer& snapshot, std::uint64_t file_size,
-                                FileReader& file);
+PastSnapshot read_past_snapshot(HeaderBytes snapshot, std::uint64_t file_size, FileReader& file);
 
-// The same for the file at `path`, opened again for the purpose; nothing is answered when it
+// The most chunk headers of the movi list read past the snapshot on the way to the first video
+// frame: muxers that put the sound first put a second or so of it there. And the most bytes of
+// that frame read: its headers stand at its start.
+inline constexpr int k_movi_header_reads = 64;
+inline constexpr std::size_t k_first_frame_bytes = 64 * 1024;
+
+// Adds to `details`, which read_details gave for `snapshot` and `layout` (walked to the first
+// frames), what the reads past the snapshot find: `truncated` and `index` as read_past_snapshot
+// answers them, and, where wants_first_video_frame says so, the first video frame's facts. That
+// frame is found by walking the chunk headers of the movi list (and of the rec lists in it) from
+// its start, at most k_movi_header_reads of them read past the snapshot, and at most
+// k_first_frame_bytes of it are read; when the walk gives out first, or a read fails or comes
+// back short, its facts stay empty.
+void add_past_snapshot(Details& details, HeaderBytes snapshot, const AviLayout& layout,
+                       std::uint64_t file_size, FileReader& file);
+
+// The same for the file at `path`, opened again for the purpose; nothing is added when it
 // cannot be.
-PastSnapshot read_past_snapshot(const std::string& path, const HeaderBuffer& snapshot);
+void add_past_snapshot(Details& details, const std::string& path, HeaderBytes snapshot,
+                       const AviLayout& layout);
 
 } // namespace vexlor::probe

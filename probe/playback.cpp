@@ -90,11 +90,20 @@ bool audio_fits(const DivxProfile& profile, const Details& details)
     return false;
 }
 
+bool is_mpeg4_visual(const Details& details) { return details.video_format == "MPEG-4 Visual"; }
+
+// A video object layer that does not say, of an object other than Simple, may hold B-frames;
+// DivX 3 has none.
+bool may_hold_b_frames(const Details& details)
+{
+    return details.b_frames == true || (is_mpeg4_visual(details) && !details.b_frames);
+}
+
 bool meets(const DivxProfile& profile, const Details& details, PlaybackFacts facts)
 {
     return frames_fit(profile, *details.width, *details.height, *details.frame_rate) &&
            facts.average_rate * k_bits_per_kilobyte <= profile.average_bits_per_second &&
-           (profile.b_frames || details.b_frames != true) &&
+           (profile.b_frames || !may_hold_b_frames(details)) &&
            (profile.interlace || details.scan_type != "interlaced") && audio_fits(profile, details);
 }
 
@@ -115,6 +124,11 @@ std::optional<std::string_view> divx_profile(const Details& details, PlaybackFac
     }
     for (const DivxProfile& profile : k_divx_profiles) {
         if (meets(profile, details, facts)) {
+            // Tools, B-frames or interlace that were not read could rule this profile out, and
+            // every smaller one was ruled out already: only "none" is sure without them.
+            if (is_mpeg4_visual(details) && !details.video_headers_read) {
+                return std::nullopt;
+            }
             return profile.name;
         }
     }

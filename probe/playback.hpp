@@ -22,8 +22,9 @@ struct PlaybackFacts {
 
 // "Handheld", "Portable", "Home Theater", "HD 720p", or "none" when the file meets no
 // profile's limits; empty when the details lack the video's format, picture size or frame
-// rate. A limit the details cannot show (the peak rate, the run of B-frames, an unknown tool or
-// audio format) counts as met.
+// rate, and for MPEG-4 Visual whose video object layer was not read (its first frame past the
+// snapshot), unless the file meets no profile whatever its tools. A limit no header shows (the
+// peak rate, the run of B-frames, an unknown audio format) counts as met.
 std::optional<std::string_view> divx_profile(const Details& details, PlaybackFacts facts);
 
 // The pitfalls' names in sorted order, empty when there is none. `no_index` and `truncated`

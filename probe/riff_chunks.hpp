@@ -40,7 +40,7 @@ struct Chunk {
 
 // The chunk whose header starts at `at`, which leaves room for the header in the snapshot; its
 // data are taken as far as the snapshot holds them.
-Chunk chunk_at(const HeaderBuffer& snapshot, std::size_t at);
+Chunk chunk_at(HeaderBytes snapshot, std::size_t at);
 
 // Whether the four bytes at `id` can be a chunk's id: printable ASCII, as every id is. Past the
 // last chunk a file may hold zeros or other data, which the walk must not take for chunks: eight
@@ -48,14 +48,14 @@ Chunk chunk_at(const HeaderBuffer& snapshot, std::size_t at);
 bool is_chunk_id(const std::uint8_t* id);
 
 // Whether `chunk` is a RIFF or LIST chunk of `type`.
-bool is_list(const HeaderBuffer& snapshot, const Chunk& chunk, std::string_view type);
+bool is_list(HeaderBytes snapshot, const Chunk& chunk, std::string_view type);
 
 // Calls `visit` with each chunk whose header lies inside both [begin, declared_end) and the
 // snapshot, until it returns false or the bytes stop looking like a chunk. Every step moves on by
 // at least a header, so the walk ends. True when it stepped through to `declared_end`, which lies
 // inside the snapshot: then every chunk up to there was visited.
 template <typename Visit>
-bool for_each_chunk(const HeaderBuffer& snapshot, std::uint64_t begin, std::uint64_t declared_end,
+bool for_each_chunk(HeaderBytes snapshot, std::uint64_t begin, std::uint64_t declared_end,
                     Visit&& visit)
 {
     const std::uint64_t end = std::min<std::uint64_t>(declared_end, snapshot.size());
@@ -76,7 +76,7 @@ bool for_each_chunk(const HeaderBuffer& snapshot, std::uint64_t begin, std::uint
 
 // Calls `visit` with each child of a RIFF or LIST chunk; true when every child was visited.
 template <typename Visit>
-bool for_each_child(const HeaderBuffer& snapshot, const Chunk& list, Visit&& visit)
+bool for_each_child(HeaderBytes snapshot, const Chunk& list, Visit&& visit)
 {
     return for_each_chunk(snapshot, std::uint64_t{list.data.at} + k_list_type_size,
                           std::uint64_t{list.data.at} + list.data.declared_size, visit);

@@ -16,6 +16,9 @@ constexpr std::size_t k_junk_data_offset = 8; // past the tag and the chunk size
 constexpr std::size_t k_converter_max_bytes = 400;
 constexpr std::string_view k_opendml_reservation = "odml";
 
+// A text starts with a printable character, in Windows-1252 as in ASCII.
+bool is_printable(unsigned char byte) { return byte >= 0x20 && byte != 0x7F; }
+
 } // namespace
 
 SubtitleVerdict check_subtitles(std::string_view base_name,
@@ -60,21 +63,22 @@ SubtitleVerdict check_subtitles(std::string_view folder, std::string_view base_n
 const std::string& operacje_divx::read_converter_text()
 {
     // The first JUNK chunk of the window that holds a text. OpenDML writers reserve room for
-    // their header in a JUNK chunk that starts "odml", and others pad with zeros: neither is a
-    // program's name, so the search goes on past them.
+    // their header in a JUNK chunk that starts "odml", for an index in one that starts with its
+    // entry size (a control byte), and others pad with zeros: none is a program's name, so the
+    // search goes on past them.
     std::size_t window = k_junk_window_offset;
     int length = k_junk_window_length;
     while (true) {
         const int found = find_pattern(header_buffer, window, "JUNK", length);
         if (found < 0) {
-            result_text = "Unknown";
-            return result_text;
+            break;
         }
         // The chunk size is ignored: a short chunk runs on into the bytes after it. The copy
         // ends by offset 9875 at the latest, well inside the snapshot.
         const std::size_t start = window + static_cast<std::size_t>(found) + k_junk_data_offset;
         const std::string_view text = read_text(header_buffer, start, k_converter_max_bytes);
-        if (!text.empty() && !text.starts_with(k_opendml_reservation)) {
+        if (!text.empty() && is_printable(static_cast<unsigned char>(text.front())) &&
+            !text.starts_with(k_opendml_reservation)) {
             result_text = windows1252_to_utf8(text);
             return result_text;
         }
@@ -82,6 +86,20 @@ const std::string& operacje_divx::read_converter_text()
         window += static_cast<std::size_t>(step);
         length -= step;
     }
+    // Most writers name themselves in the INFO list instead.
+    if (m_places.software) {
+        const ChunkData& software = *m_places.software;
+        const std::string_view text(
+            reinterpret_cast<const char*>(header_bytes().data() + software.at),
+            std::min(software.size, k_converter_max_bytes));
+        const std::string_view name = text.substr(0, text.find('\0'));
+        if (!name.empty()) {
+            result_text = windows1252_to_utf8(name);
+            return result_text;
+        }
+    }
+    result_text = "Unknown";
+    return result_text;
 }
 
 } // namespace vexlor::probe

@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,11 @@ inline constexpr std::size_t k_snapshot_size = 12489;
 
 using HeaderBuffer = std::array<std::uint8_t, k_snapshot_size>;
 
-inline std::uint16_t read_le16(const HeaderBuffer& buf, std::size_t at)
+// The bytes the chunk readers walk: the snapshot itself, or the snapshot with the rest of a header
+// list that runs past it.
+using HeaderBytes = std::span<const std::uint8_t>;
+
+inline std::uint16_t read_le16(HeaderBytes buf, std::size_t at)
 {
     assert(at + 2 <= buf.size());
     return static_cast<std::uint16_t>(buf[at] | buf[at + 1] << 8);
@@ -29,20 +34,20 @@ inline std::uint32_t le32(const std::uint8_t* bytes)
            std::uint32_t{bytes[3]} << 24;
 }
 
-inline std::uint32_t read_le32(const HeaderBuffer& buf, std::size_t at)
+inline std::uint32_t read_le32(HeaderBytes buf, std::size_t at)
 {
     assert(at + 4 <= buf.size());
     return le32(buf.data() + at);
 }
 
-inline std::int32_t read_le32_signed(const HeaderBuffer& buf, std::size_t at)
+inline std::int32_t read_le32_signed(HeaderBytes buf, std::size_t at)
 {
     return static_cast<std::int32_t>(read_le32(buf, at));
 }
 
 // The text at `at`: its bytes up to the first zero byte, at most `max_length` of them. A view
 // into `buf`, so it lives no longer than the snapshot.
-inline std::string_view read_text(const HeaderBuffer& buf, std::size_t at, std::size_t max_length)
+inline std::string_view read_text(HeaderBytes buf, std::size_t at, std::size_t max_length)
 {
     assert(at + max_length <= buf.size());
     // Well defined: char may alias the bytes of any object.

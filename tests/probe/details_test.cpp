@@ -213,10 +213,10 @@ TEST(Details, NullWhereTheFileDoesNotSay)
     EXPECT_FALSE(details.audio_vbr);
     EXPECT_EQ(details.audio_streams, 0);
 
-    // Not a RIFF file: nothing at all.
+    // Not a RIFF file: nothing at all, not even a count of streams.
     const Details none = read_details(SnapshotBuilder{}.tag(108, "vids").snapshot());
     EXPECT_FALSE(none.video_fourcc || none.frame_rate || none.audio_vbr);
-    EXPECT_EQ(none.video_streams + none.audio_streams, 0);
+    EXPECT_FALSE(none.video_streams || none.audio_streams || none.subtitle_streams);
 }
 
 TEST(Details, VideoFormatByCompressionElseHandler)
