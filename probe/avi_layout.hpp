@@ -74,7 +74,7 @@ struct AviLayout {
     std::int64_t subtitle_streams = 0; // XSUB, stored as "vids", and "txts" streams
     // Whether every stream list of the header was seen: the walk reached the end of the hdrl
     // list, or found as many stream lists as the main header counts. Only then does a missing
-    // kind of stream mean that the file has none.
+    // kind of stream mean that the file has none, and only then are the streams counted.
     bool all_streams_seen = false;
     StreamLayout video; // the first of each kind
     StreamLayout audio;

@@ -163,11 +163,18 @@ TEST(AnalyseFile, Figures)
          734'003'200, "00:00:00:00", 0.0F, 700.0F, 0},
         {"no frame rate", vexlor::test::sample_film().main_header(0, 142800, 640, 272),
          734'003'200, "error", 0.0F, 700.0F, 0},
-        // 100 seconds at 1000 kbit/s of audio: 12.2 MB, more than the whole 10 MB file.
+        // 100 seconds at 1000 kbit/s of audio: 12.2 MB, more than the whole 10 MB file, which
+        // is all the sound can have; none is left for the video, and nothing below none.
         {"audio larger than the file",
          vexlor::test::sample_film().main_header(1'000'000, 100, 1, 1).audio(0x55, 2, 48000,
                                                                                  125'000),
-         10ULL << 20, "00:00:01:40", 12.207031F, -2.2070312F, 102},
+         10ULL << 20, "00:00:01:40", 10.0F, 0.0F, 102},
+        // Under a megabyte the figures take the exact size: 700,000 bytes are 0.6676 MB, of
+        // which 10 seconds at 64 kbit/s are 0.0781; 683.6 KB over 10 seconds is 68 KB/s.
+        {"under a megabyte",
+         vexlor::test::sample_film().main_header(1'000'000, 10, 1, 1).audio(0x55, 1, 44100,
+                                                                                8'000),
+         700'000, "00:00:00:10", 0.078125F, 0.58944702F, 68},
         // 8 TiB in one second needs more than 32 bits of rate.
         {"huge sparse file, short time",
          vexlor::test::sample_film().main_header(1'000'000, 1, 1, 1).audio(0x55, 2, 48000, 0),

@@ -135,9 +135,12 @@ TEST(AudioVbr, FromTheHeadersAndTheFirstFrames)
          false},
         {"frames of different rates",
          with_movi({{"01wb", frame(k_mp3_128)}, {"01wb", frame(k_mp3_160, 522)}}), true},
-        {"no average rate stored", with_movi({{"01wb", frame(k_mp3_128)}, {"01wb", frame(k_mp3_128)}}, 0x0055, 0),
-         true},
-        {"Layer II without an average", with_movi({}, 0x0050, 0), true},
+        // Muxers store no average for constant streams too: the frames decide.
+        {"no average rate stored, frames of one rate",
+         with_movi({{"01wb", frame(k_mp3_128)}, {"01wb", frame(k_mp3_128)}}, 0x0055, 0), false},
+        {"no average rate stored, one frame", with_movi({{"01wb", frame(k_mp3_128)}}, 0x0055, 0),
+         std::nullopt},
+        {"Layer II without an average or a frame", with_movi({}, 0x0050, 0), std::nullopt},
         {"a Xing header", with_movi({{"01wb", xing}, {"01wb", frame(k_mp3_128)}, {"01wb", frame(k_mp3_128)}}),
          true},
         {"a LAME Info header", with_movi({{"01wb", info}, {"01wb", frame(k_mp3_128)}}), false},
@@ -174,20 +177,22 @@ TEST(AudioVbr, FromTheHeadersAndTheFirstFrames)
 TEST(AudioVbr, ExtensibleFormatIsReadThroughItsSubFormat)
 {
     // WAVE_FORMAT_EXTENSIBLE: 22 bytes past the usual 18, the GUID of PCM or of AC-3 at 24.
-    const auto extensible = [](std::uint16_t sub_format, std::uint8_t last_guid_byte) {
-        SnapshotBuilder builder = with_movi({}, 0xFFFE, 0);
+    const auto extensible = [](std::uint16_t sub_format, std::uint8_t last_guid_byte,
+                               std::vector<MoviChunk> chunks = {}) {
+        SnapshotBuilder builder = with_movi(chunks, 0xFFFE, 0);
         builder.le32(292, 40).le16(312, 22).le16(320, sub_format);
         builder.bytes(322, {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38,
                             0x9B, last_guid_byte});
         return builder;
     };
     EXPECT_EQ(vbr(extensible(0x0001, 0x71)), false);
-    EXPECT_EQ(vbr(extensible(0x0055, 0x71)), true);
+    EXPECT_EQ(vbr(extensible(0x0055, 0x71, {{"01wb", frame(k_mp3_128)}, {"01wb", frame(k_mp3_160, 522)}})),
+              true);
     // Another vendor's GUID names no WAVE format.
     EXPECT_EQ(vbr(extensible(0x0001, 0x72)), std::nullopt);
 }
 
-// An AC-3 frame's first bytes: sync word, CRC, 48 kHz at 96 kbit/s, bsid 8, then the coding
+// An AC-3 frame's first bytes: sync word, CRC, 48 kHz at 192 kbit/s, bsid 8, then the coding
 // mode and, after the mix levels that mode brings, the LFE bit.
 std::vector<std::uint8_t> ac3_frame(unsigned acmod, bool lfe, std::uint8_t bsid = 8)
 {
@@ -253,10 +258,15 @@ TEST(AudioDetails, FormatSpeakersAndBitDepth)
          std::nullopt},
         {"AC-3 through the extensible GUID", extensible(0x2000, 0, 0, 0, {{"01wb", ac3_frame(3, false)}}),
          "AC-3", "L R C", std::nullopt},
+        // Without a frame to read, the channel count still says one or two speakers.
         {"E-AC-3 is laid out otherwise", with_movi({{"01wb", ac3_frame(7, true, 16)}}, 0x2000), "AC-3",
+         "L R", std::nullopt},
+        {"AC-3 with no frame in the snapshot", with_movi({}, 0x2000), "AC-3", "L R", std::nullopt},
+        {"one-channel AC-3 with no frame in the snapshot", with_movi({}, 0x2000).le16(298, 1), "AC-3",
+         "C", std::nullopt},
+        {"six-channel AC-3 with no frame in the snapshot", with_movi({}, 0x2000).le16(298, 6), "AC-3",
          std::nullopt, std::nullopt},
-        {"AC-3 with no frame in the snapshot", with_movi({}, 0x2000), "AC-3", std::nullopt, std::nullopt},
-        {"AC-3 frame cut short", with_movi({{"01wb", {0x0B, 0x77, 0, 0}}}, 0x2000), "AC-3", std::nullopt,
+        {"AC-3 frame cut short", with_movi({{"01wb", {0x0B, 0x77, 0, 0}}}, 0x2000), "AC-3", "L R",
          std::nullopt},
         // The count alone still says how many speakers.
         {"an unknown format", with_movi({}, 0x7777), std::nullopt, "L R", std::nullopt},
@@ -272,23 +282,63 @@ TEST(AudioDetails, FormatSpeakersAndBitDepth)
     }
 }
 
-std::string audio_text(const SnapshotBuilder& builder)
+// The audio codec field and the rate the figures take, as the analysis gives them: the record
+// pointed at the chunks the walk finds.
+std::pair<std::string, std::int32_t> audio_text(const SnapshotBuilder& builder)
 {
     vexlor::probe::operacje_divx probe;
     probe.header_buffer = builder.snapshot();
-    return probe.audio_format_text();
+    probe.take_layout(vexlor::probe::walk_avi(probe.header_bytes(),
+                                              vexlor::probe::WalkDepth::first_frame));
+    const std::string text = probe.audio_format_text();
+    return {text, probe.audio_kbit()};
 }
 
-TEST(AudioFormatText, VariableRateInsteadOfNoRate)
+TEST(AudioFormatText, RateFromTheFramesWhereTheStoredOneSaysNothing)
 {
-    EXPECT_EQ(audio_text(with_movi({}, 0x0055, 0)), "MPEG Layer 3, VBR");
-    EXPECT_EQ(audio_text(with_movi({}, 0x0050, 0)), "MPEG, VBR");
-    // A rate stored, or a stream that is not variable: the rate as stored.
-    EXPECT_EQ(audio_text(with_movi({}, 0x0055, 16000)), "MPEG Layer 3, 128 kbit");
-    EXPECT_EQ(audio_text(with_movi({}, 0x0055, 0).le32(k_audio_sample_size, 1)),
-              "MPEG Layer 3, 0 kbit");
-    EXPECT_EQ(audio_text(with_movi({}, 0x0001, 0)), "Microsoft PCM Format, 0 kbit");
-    EXPECT_EQ(audio_text(with_movi({}, 0x00FF, 0)), "Unknown, 0 kbit");
+    std::vector<std::uint8_t> xing = frame(k_mp3_64, 208);
+    std::copy_n("Xing", 4, xing.begin() + 21);
+    struct Case {
+        const char* label;
+        SnapshotBuilder builder;
+        const char* text;
+        std::int32_t kbit;
+    };
+    const Case cases[] = {
+        {"MP3 as stored", with_movi({}, 0x0055, 16000), "MPEG Layer 3, 128 kbit", 128},
+        // ffmpeg stores 0 bytes a second for every MP3, constant or not.
+        {"MP3, 0 stored, frames of one rate",
+         with_movi({{"01wb", frame(k_mp3_64, 208)}, {"01wb", frame(k_mp3_64, 208)}}, 0x0055, 0),
+         "MPEG Layer 3, 64 kbit", 64},
+        {"MP3, 0 stored, one frame", with_movi({{"01wb", frame(k_mp3_128)}}, 0x0055, 0),
+         "MPEG Layer 3, 128 kbit", 128},
+        {"MP3, 0 stored, frames that differ",
+         with_movi({{"01wb", frame(k_mp3_128)}, {"01wb", frame(k_mp3_160, 522)}}, 0x0055, 0),
+         "MPEG Layer 3, VBR", 0},
+        {"MP3, 0 stored, a Xing header", with_movi({{"01wb", xing}}, 0x0055, 0), "MPEG Layer 3, VBR",
+         0},
+        {"MP3, 0 stored, no frame in view", with_movi({}, 0x0055, 0), "MPEG Layer 3", 0},
+        {"Layer II, 0 stored, no frame in view", with_movi({}, 0x0050, 0), "MPEG", 0},
+        {"MP3 above any frame's rate", with_movi({{"01wb", frame(k_mp3_128)}}, 0x0055, 9'216'000),
+         "MPEG Layer 3, 128 kbit", 128},
+        // mencoder's copies of AC-3 have stored 73,728,000 bytes a second.
+        {"AC-3 at no rate of the format", with_movi({{"01wb", ac3_frame(7, true)}}, 0x2000, 73'728'000),
+         "DVM, 192 kbit", 192},
+        {"AC-3 at no rate of the format, no frame in view", with_movi({}, 0x2000, 73'728'000),
+         "DVM, 589824 kbit", 589824},
+        {"AC-3 as stored", with_movi({{"01wb", ac3_frame(7, true)}}, 0x2000, 48'000), "DVM, 384 kbit",
+         384},
+        {"PCM", with_movi({}, 0x0001, 0), "Microsoft PCM Format, 0 kbit", 0},
+        // Formats the old table lacks are named as the details name them.
+        {"AAC", with_movi({}, 0x00FF, 16000), "AAC, 128 kbit", 128},
+        {"extensible PCM", extensible(0x0001, 0x3, 24, 24).le32(k_audio_bytes_per_second, 288'000),
+         "PCM, 2304 kbit", 2304},
+        {"an unknown format", with_movi({}, 0x7777, 0), "Unknown, 0 kbit", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(audio_text(c.builder), std::make_pair(std::string(c.text), c.kbit));
+    }
 }
 
 // The sample film with a video stream only, and bytes that read as a WAVEFORMATEX where the
@@ -341,7 +391,8 @@ TEST(NoAudio, OnlyWhereTheWholeHeaderWasSeen)
     const Case cases[] = {
         {"header list walked to its end", video_only(), "no audio"},
         // Zeros where a chunk should stand stop the walk: the rest of the list is unseen.
-        {"walk stopped inside the header list", video_only().le32(16, 1000), "MPEG Layer 3, 128 kbit"},
+        {"walk stopped inside the header list, streams not counted",
+         video_only().le32(16, 1000).le32(56, 0), "MPEG Layer 3, 128 kbit"},
         {"walk stopped, but every stream counted", video_only().le32(16, 1000).le32(56, 1), "no audio"},
         {"walk stopped, a stream not seen", video_only().le32(16, 1000).le32(56, 2), "MPEG Layer 3, 128 kbit"},
         {"an audio stream", vexlor::test::sample_film(), "MPEG Layer 3, 128 kbit"},

@@ -138,10 +138,11 @@ TEST(OpenDmlTime, WholeAnalysisUsesTheWholeCount)
     EXPECT_EQ(fields.texts[Field::fps], "25.00");
     EXPECT_NE(report.summary_line.find("00:04:00:00 sec., 25.00 frames per sec."),
               std::string::npos);
-    // 14400 seconds at 128 kbit/s, in a file of 2861 megabytes: 225 of sound, the rest video,
-    // and 2,929,664 KB over 14400 seconds is 203.4 KB/s, of which the whole kilobytes count.
+    // 14400 seconds at 128 kbit/s, in a file of 2861.02 megabytes: 225 of sound, the rest
+    // video, and 2,929,687.5 KB over 14400 seconds is 203.4 KB/s, of which the whole kilobytes
+    // count.
     EXPECT_FLOAT_EQ(report.audio_megabytes, 225.0F);
-    EXPECT_FLOAT_EQ(report.video_megabytes, 2636.0F);
+    EXPECT_FLOAT_EQ(report.video_megabytes, 2636.0229F);
     EXPECT_EQ(report.average_rate, 203);
 }
 
@@ -205,7 +206,7 @@ TEST(Details, NullWhereTheFileDoesNotSay)
 {
     // A video stream only, whose format chunk holds 16 of its 40 bytes: no compression code.
     SnapshotBuilder builder;
-    builder.standard_avi().le32(168, 16).le32(216, 4).tag(220, "odml");
+    builder.standard_avi().le32(168, 16).le32(216, 4).tag(220, "odml").le32(56, 1);
     const Details details = read_details(builder.snapshot());
     EXPECT_TRUE(details.video_fourcc);
     EXPECT_FALSE(details.video_compression);
@@ -285,7 +286,7 @@ TEST(Details, CountsEveryStreamHeader)
 {
     // Video, audio, audio, video, and a stream list without a header: numbered but not counted.
     SnapshotBuilder builder;
-    builder.tag(0, "RIFF").le32(4, 20000).tag(8, "AVI ").list(12, "hdrl", 2000);
+    builder.tag(0, "RIFF").le32(4, 20000).tag(8, "AVI ").list(12, "hdrl", 4 + 5 * 76);
     std::size_t at = 24;
     for (const char* type : std::initializer_list<const char*>{"vids", "auds", "auds", "vids", nullptr}) {
         builder.list(at, "strl", 68);
@@ -313,7 +314,9 @@ TEST(Details, StreamHeaderCutByTheSnapshot)
         .le32(strh + 28, 1)
         .le32(strh + 32, 25);
     const Details details = read_details(builder.snapshot());
-    EXPECT_EQ(details.video_streams, 1);
+    // Further stream headers may follow past the snapshot: no count is better than a wrong one.
+    EXPECT_EQ(details.video_streams, std::nullopt);
+    EXPECT_EQ(details.audio_streams, std::nullopt);
     EXPECT_EQ(details.video_fourcc, "MP42");
     EXPECT_EQ(details.frame_rate, 25.0);
     EXPECT_FALSE(details.duration_seconds);

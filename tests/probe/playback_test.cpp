@@ -49,6 +49,9 @@ struct Film {
     std::uint32_t audio_bytes_per_second = 16000;
     // A label in the first frame's user data, before the picture.
     std::string user_data;
+    // False for a film whose first frame starts past the snapshot, as when the sound comes
+    // first: its layer is not read.
+    bool frame_in_view = true;
 };
 
 SnapshotBuilder film_header(const Film& film)
@@ -65,7 +68,7 @@ SnapshotBuilder film_header(const Film& film)
         .tag(k_compression_at, film.compression)
         .le32(k_bitmap_width_at, film.vol.width)
         .le32(k_bitmap_height_at, film.vol.height);
-    if (film.compression == "XVID") {
+    if (film.compression == "XVID" && film.frame_in_view) {
         std::vector<std::uint8_t> frame = vexlor::test::mpeg4_headers(0xF5, film.vol);
         if (!film.user_data.empty()) {
             // Before the picture's start code, the last six bytes.
@@ -134,6 +137,12 @@ Film with_audio_tag(Film film, std::uint16_t tag)
     return film;
 }
 
+Film out_of_view(Film film)
+{
+    film.frame_in_view = false;
+    return film;
+}
+
 Film coded(const char* compression, std::uint16_t audio_tag = k_mp3)
 {
     Film film;
@@ -153,11 +162,15 @@ TEST(Playback, ProfileAndPitfallsOfCraftedHeaders)
     packed.user_data = "DivX503b1393p";
     Film interlaced = sized(352, 288);
     interlaced.vol.interlaced = true;
+    // Advanced Simple, which may hold B-frames, with no vol_control_parameters to say.
+    Film handheld_unsaid = handheld;
+    handheld_unsaid.vol.low_delay = std::nullopt;
     const Case cases[] = {
         // Handheld: 176x144 at 15, no B-frames, 128 kb/s (15 KB/s = 122,880 bits a second).
         {"176x144 at 15, low delay: Handheld", handheld, "Handheld", {}, 15},
         {"Simple object without control parameters: Handheld", handheld_simple, "Handheld", {}, 15},
         {"B-frames may follow: Portable", sized(176, 144, 15), "Portable", {}, 15},
+        {"B-frames not ruled out: Portable", handheld_unsaid, "Portable", {}, 15},
         {"176x144 at 15 over 128 kb/s: Portable", handheld, "Portable", {}, 16},
         {"176x144 at 16: Portable", with_rate(handheld, 16), "Portable", {}, 15},
         // Portable: 352x240 at 30 or 352x288 at 25, 9,900 macroblocks a second, 768 kb/s.
@@ -189,7 +202,8 @@ TEST(Playback, ProfileAndPitfallsOfCraftedHeaders)
         {"MPEG quantiser", with_vol({.mpeg_quant = true}), "none", {"mpeg_quant"}},
         {"packed B-frames", packed, "Home Theater", {"packed_bitstream"}},
         // Sound: MP3 everywhere, AC-3 from Home Theater up to 5.1, then HD 720p.
-        {"VBR MP3", with_audio(k_mp3, 2, 0), "Home Theater", {"vbr_mp3"}},
+        // No rate stored says nothing of whether it varies, and no frame is in view to tell.
+        {"MP3 with no rate stored", with_audio(k_mp3, 2, 0), "Home Theater", {}},
         {"AC-3 5.1: Home Theater", with_audio(k_ac3, 6), "Home Theater"},
         {"AC-3 7.1: HD 720p", with_audio(k_ac3, 8), "HD 720p"},
         {"AC-3 at 352x288: Home Theater",
@@ -205,6 +219,12 @@ TEST(Playback, ProfileAndPitfallsOfCraftedHeaders)
         {"DivX 3 at 640x272: Home Theater", coded("DIV3"), "Home Theater"},
         {"H.264 with AAC", coded("H264", 0x00FF), "none", {"aac_in_avi", "h264_in_avi"}},
         {"an unknown video format: cannot tell", coded("abcd"), std::nullopt},
+        // MPEG-4 whose layer was not read: its tools, B-frames and interlace could rule out any
+        // profile, so only "none" is sure.
+        {"first frame out of view: cannot tell", out_of_view(sized(352, 288)), std::nullopt},
+        {"first frame out of view, 1920x1080: none", out_of_view(sized(1920, 1080)), "none"},
+        {"first frame out of view, PCM: none", out_of_view(with_audio(k_pcm)), "none"},
+        {"first frame out of view, AAC", out_of_view(with_audio(0x00FF)), "none", {"aac_in_avi"}},
         // The file and what lies past the snapshot.
         {"2 GiB exactly", sized(640, 272), "Home Theater", {}, 100, 1LL << 31},
         {"over 2 GiB", sized(640, 272), "Home Theater", {"over_2gb"}, 100, (1LL << 31) + 1},

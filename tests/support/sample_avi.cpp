@@ -18,7 +18,7 @@ SnapshotBuilder sample_header(const SampleAvi& sample)
         .tag(8, std::string_view(sample.form_type.data(), sample.form_type.size()));
     if (!sample.audio_stream) {
         // The header list ends at 212, where the audio stream's list would start.
-        header.le32(16, 192);
+        header.le32(16, 192).le32(56, 1);
         for (std::size_t at = 212; at < 312; ++at) {
             header.bytes(at, {0});
         }

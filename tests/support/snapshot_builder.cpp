@@ -53,7 +53,7 @@ SnapshotBuilder& SnapshotBuilder::standard_avi()
 {
     tag(0, "RIFF").le32(4, 734003192).tag(8, "AVI ");
     tag(12, "LIST").le32(16, 1000).tag(20, "hdrl");
-    tag(24, "avih").le32(28, 56);
+    tag(24, "avih").le32(28, 56).le32(56, 2); // two streams, as the main header counts them
     tag(88, "LIST").le32(92, 116).tag(96, "strl");
     tag(100, "strh").le32(104, 56).tag(108, "vids");
     tag(164, "strf").le32(168, 40);
