@@ -495,11 +495,11 @@ class SpreadsheetSafeCsvTest(unittest.TestCase):
         self.assertEqual(dict(zip(header, refused))["path"], "'=gone.avi")
 
     def test_figures_stay_numbers_negative_ones_included(self):
-        # Nine kilobytes cannot hold an hour and a half of sound, so the video's share of the
-        # file is negative.
+        # Nine kilobytes cannot hold an hour and a half of sound: the sound is the whole file
+        # and the video none, a plain 0 rather than a figure below it.
         row = dict(zip(*csv_rows(self.run_here("--csv", ["-1.avi"]).stdout)))
-        self.assertTrue(row["video_megabytes"].startswith("-"), row["video_megabytes"])
-        self.assertLess(float(row["video_megabytes"]), 0)
+        self.assertEqual(row["video_megabytes"], "0")
+        self.assertGreater(float(row["audio_megabytes"]), 0)
         # A plain number, as a spreadsheet reads one: no blank, no apostrophe, no sign of its own.
         self.assertRegex(row["audio_megabytes"], r"^-?[0-9]+\.[0-9]+$")
         self.assertRegex(row["average_rate"], r"^-?[0-9]+$")

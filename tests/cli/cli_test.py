@@ -27,7 +27,7 @@ ACCEPTED_KEYS = [
     "time", "fps", "audio_codec", "sampling_rate", "channels", "all_in_one", "converter",
     "video_megabytes", "audio_megabytes", "average_rate", "duration_seconds", "frame_rate",
     "video_fourcc", "video_compression", "audio_format_tag", "audio_vbr", "video_streams",
-    "audio_streams", "opendml", "encoder", "packed_bitstream", "subtitle_files", "truncated",
+    "audio_streams", "subtitle_streams", "opendml", "encoder", "packed_bitstream", "subtitle_files", "truncated",
     "index", "video_format", "video_profile", "qpel", "gmc", "scan_type", "pixel_aspect_ratio",
     "display_aspect_ratio", "audio_format", "audio_channel_layout", "audio_bit_depth",
     "writing_application", "divx_profile", "pitfalls",
@@ -112,12 +112,12 @@ class Reports(unittest.TestCase):
         path = write(os.path.join(self.dir.name, "odd.avi"), data, 123_456_789)
         _, out, _ = run("--json", path)
         [line] = json_lines(out)
-        # 5999 seconds at 143 kbit/s is 104.718872... megabytes, in a file of 117 whole
+        # 5999 seconds at 143 kbit/s is 104.718872... megabytes, in a file of 117.737...
         # megabytes: the shortest texts that read back as the same single-precision figures.
         self.assertEqual((line["audio_megabytes"], line["video_megabytes"]),
-                         (104.71887, 12.281128))
+                         (104.71887, 13.018697))
         self.assertEqual(as_float32(line["audio_megabytes"]), 104.7188720703125)
-        self.assertEqual(as_float32(line["video_megabytes"]), 12.2811279296875)
+        self.assertEqual(as_float32(line["video_megabytes"]), 13.018696784973145)
 
     def test_no_negative_zero(self):
         # No playing time and a negative byte rate: the sound figure is 0 x a negative number,
@@ -131,7 +131,8 @@ class Reports(unittest.TestCase):
         self.assertIn(b"  Audio length:  0.0 megabytes\n", out)
         _, out, _ = run("--csv", path)
         row = next(csv.DictReader(io.StringIO(out.decode(), newline="")))
-        self.assertEqual((row["audio_megabytes"], row["video_megabytes"]), ("0", "0"))
+        # The video is the whole of the 10,000 bytes.
+        self.assertEqual((row["audio_megabytes"], row["video_megabytes"]), ("0", "0.009536743"))
 
     def test_subtitles_through_a_link_come_from_the_links_folder(self):
         view = os.path.join(self.dir.name, "view")
@@ -241,14 +242,14 @@ class Refusals(unittest.TestCase):
     def test_hostile_names_and_bytes_stay_valid_json(self):
         name = b"new\nline \"quoted\" \x1b[31m \xff\xfe.avi"
         path = os.path.join(self.dir.name.encode(), name)
-        junk = b"\x01\x1f\x7f\x93ok\x94\xff"
+        junk = b"a\x01\x1f\x7f\x93ok\x94\xff"
         write(path, snapshot(junk=junk), 10_000)
         code, out, _ = run("--json", path)
         self.assertEqual(code, 0)
         self.assertEqual(out.count(b"\n"), 1)
         [line] = json_lines(out)
         self.assertEqual(line["name"], 'new\nline "quoted" \x1b[31m \ufffd\ufffd.avi')
-        self.assertEqual(line["converter"], "\x01\x1f\x7f\u201cok\u201d\u00ff")
+        self.assertEqual(line["converter"], "a\x01\x1f\x7f\u201cok\u201d\u00ff")
 
         code, out, _ = run("--summary", path)
         self.assertEqual(out.count(b"\n"), 1)
@@ -295,7 +296,8 @@ class Details(unittest.TestCase):
         self.assertEqual({key: line[key] for key in self.DETAIL_KEYS}, {
             "duration_seconds": None, "frame_rate": None, "video_fourcc": None,
             "video_compression": None, "audio_format_tag": None, "audio_vbr": None,
-            "video_streams": 0, "audio_streams": 0, "opendml": False, "encoder": None,
+            "video_streams": None, "audio_streams": None, "subtitle_streams": None,
+            "opendml": False, "encoder": None,
             "packed_bitstream": None, "subtitle_files": [], "truncated": False, "index": "none",
             "video_format": None, "video_profile": None, "qpel": None, "gmc": None,
             "scan_type": None, "pixel_aspect_ratio": None, "display_aspect_ratio": None,
@@ -305,7 +307,7 @@ class Details(unittest.TestCase):
         _, out, _ = run("--csv", text)
         row = dict(zip(*csv.reader(io.StringIO(out.decode(), newline=""))))
         self.assertEqual(row["duration_seconds"], "")
-        self.assertEqual(row["video_streams"], "0")
+        self.assertEqual(row["video_streams"], "")
         self.assertEqual(row["opendml"], "false")
 
     def test_the_usual_header(self):

@@ -32,13 +32,14 @@ TEST(RealOpenDmlFile, WindowShowsTheWholePlayingTime)
     EXPECT_NE(report.summary_line.find("00:00:07:12 sec."), std::string::npos);
     // What ffmpeg writes: 10,800 frames of 115,200 bytes and 432 seconds of sound at 8000 bytes
     // a second, 1,247,616,000 bytes, with the chunk headers and indexes 1190 megabytes.
-    ASSERT_EQ(std::filesystem::file_size(path) / 1048576, 1190U)
+    const auto size = static_cast<double>(std::filesystem::file_size(path));
+    ASSERT_EQ(static_cast<int>(size / 1048576), 1190)
         << "the figures below are those of a file of 1190 megabytes";
-    // 8-bit PCM at 8000 Hz is 64 kbit/s: 432 seconds of it are 3.375 megabytes.
+    // 8-bit PCM at 8000 Hz is 64 kbit/s: 432 seconds of it are 3.375 megabytes, and the video
+    // the rest of the file's exact size; some 1,218,800 KB over 432 seconds is 2821 KB/s.
     EXPECT_FLOAT_EQ(report.audio_megabytes, 3.375F);
-    EXPECT_FLOAT_EQ(report.video_megabytes, 1186.625F);
-    // 1,218,560 KB over 432 seconds is 2820.7 KB/s, of which the whole kilobytes count.
-    EXPECT_EQ(report.average_rate, 2820);
+    EXPECT_FLOAT_EQ(report.video_megabytes, static_cast<float>(size / 1048576 - 3.375));
+    EXPECT_EQ(report.average_rate, static_cast<std::int64_t>(size / 1024 / 432));
 }
 
 } // namespace

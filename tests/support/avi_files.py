@@ -28,6 +28,8 @@ def avi_bytes(*, microseconds_per_frame=40000, frames=142800, width=640, height=
     struct.pack_into("<I", data, 32, microseconds_per_frame)
     struct.pack_into("<I", data, 48, frames)
     struct.pack_into("<ii", data, 64, width, height)
+    # The streams, as the main header counts them.
+    struct.pack_into("<I", data, 56, 2 if audio else 1)
     chunk(88, b"LIST", 116, b"strl")
     chunk(100, b"strh", 56, b"vids" + handler)
     chunk(164, b"strf", 40)

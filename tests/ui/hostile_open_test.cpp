@@ -226,7 +226,7 @@ private slots:
                 if (forms.messages.empty()) {
                     ++shown;
                     QCOMPARE(FormsFixture::field_texts(), whole);
-                    QVERIFY(Form1->report().video_megabytes < 0.0F);
+                    QVERIFY(Form1->report().audio_megabytes > 0.0F);
                     continue;
                 }
                 QCOMPARE(forms.messages.size(), std::size_t{1});

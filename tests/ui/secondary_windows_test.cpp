@@ -43,9 +43,10 @@ private slots:
             << "example, missing" << QStringList{zero, zero, "Sample Writer 2.1", "0"};
         QTest::newRow("refused file after the sample film")
             << "example, small" << QStringList{zero, zero, "Sample Writer 2.1", "0"};
-        // 1 MB of 100 seconds at 344 kbit/s: the sound alone would take 4.2 MB.
+        // 1 MB of 100 seconds at 344 kbit/s: the sound alone would take 4.2 MB, so it takes
+        // the whole file and leaves the video nothing, never less.
         QTest::newRow("sound estimate larger than the file")
-            << "short" << QStringList{"-3.2 megabytes", "4.2 megabytes", "Unknown", "10"};
+            << "short" << QStringList{"0.0 megabytes", "1.0 megabytes", "Unknown", "10"};
         // 700 MB less 0.04 MB of sound: 699.96 shows as 700.0.
         QTest::newRow("rounding to one decimal")
             << "rounding" << QStringList{"700.0 megabytes", "0.0 megabytes", "Unknown", "716800"};
