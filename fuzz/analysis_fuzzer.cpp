@@ -14,7 +14,9 @@
 #include "platform/path_split.hpp"
 #include "probe/analysis.hpp"
 #include "probe/details.hpp"
+#include "probe/header_list.hpp"
 #include "probe/past_snapshot.hpp"
+#include "probe/playback.hpp"
 #include "probe/side_texts.hpp"
 
 #include <algorithm>
@@ -113,18 +115,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string stem = name.substr(0, name.rfind('.'));
     const std::vector<std::string> listing = {stem + ".srt", stem + ".EN.Sub", name + ".txt", name,
                                               "other.ass"};
+    // The answers serve the rest of a long header list first, then the reads of --deep.
+    ScriptedFile file(answers);
+    vexlor::probe::read_header_list(probe, static_cast<std::uint64_t>(file_size), file);
+    const vexlor::probe::AviLayout layout =
+        vexlor::probe::walk_avi(probe.header_bytes(), vexlor::probe::WalkDepth::first_frame);
     vexlor::cli::FieldRecorder recorder(result);
     vexlor::probe::analyse_snapshot(
-        probe, file_size, parts,
+        probe, layout, file_size, parts,
         vexlor::probe::check_subtitles(vexlor::probe::base_name_of(parts.name), listing), recorder,
         result.report);
 
-    result.details = vexlor::probe::read_details(probe.header_buffer);
-    ScriptedFile file(answers);
-    const vexlor::probe::PastSnapshot past = vexlor::probe::read_past_snapshot(
-        probe.header_buffer, static_cast<std::uint64_t>(file_size), file);
-    result.details.truncated = past.truncated;
-    result.details.index = past.index;
+    result.details = vexlor::probe::read_details(probe.header_bytes(), layout);
+    vexlor::probe::add_past_snapshot(result.details, probe.header_bytes(), layout,
+                                     static_cast<std::uint64_t>(file_size), file);
+    vexlor::probe::judge_playback(result.details, {file_size, result.report.average_rate});
     result.details.subtitle_files = vexlor::probe::subtitle_files(name, listing);
 
     // The text report shows names byte for byte; the machine formats are UTF-8 always.

@@ -42,22 +42,6 @@ void read_header_list(operacje_divx& probe, std::uint64_t file_size, FileReader&
     probe.long_header.resize(got == 0 ? 0 : snapshot.size() + got);
 }
 
-namespace {
-
-class OpenedFile final : public FileReader {
-public:
-    explicit OpenedFile(const platform::UnsharedFile& file) : m_file(file) {}
-    std::size_t read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) override
-    {
-        return m_file.read_at(offset, buffer, size);
-    }
-
-private:
-    const platform::UnsharedFile& m_file;
-};
-
-} // namespace
-
 void read_header_list(operacje_divx& probe, std::uint64_t file_size, const std::string& path)
 {
     probe.long_header.clear();
@@ -68,7 +52,7 @@ void read_header_list(operacje_divx& probe, std::uint64_t file_size, const std::
     if (platform::open_unshared(path, file) != platform::OpenError::none) {
         return;
     }
-    OpenedFile reader(file);
+    UnsharedFileReader reader(file);
     read_header_list(probe, file_size, reader);
 }
 

@@ -291,18 +291,6 @@ PastSnapshot past_of(HeaderBytes snapshot, const AviLayout& layout, FileBytes& f
     return past;
 }
 
-class OpenFile final : public FileReader {
-public:
-    explicit OpenFile(const platform::UnsharedFile& file) : m_file(file) {}
-    std::size_t read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) override
-    {
-        return m_file.read_at(offset, buffer, size);
-    }
-
-private:
-    const platform::UnsharedFile& m_file;
-};
-
 } // namespace
 
 PastSnapshot read_past_snapshot(HeaderBytes snapshot, std::uint64_t file_size, FileReader& file)
@@ -335,7 +323,7 @@ void add_past_snapshot(Details& details, const std::string& path, HeaderBytes sn
     if (platform::open_unshared(path, file) != platform::OpenError::none || file.size() < 0) {
         return;
     }
-    OpenFile reader(file);
+    UnsharedFileReader reader(file);
     add_past_snapshot(details, snapshot, layout, static_cast<std::uint64_t>(file.size()), reader);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "probe/avi_layout.hpp"
+#include "platform/file_routines.hpp"
 #include "probe/details.hpp"
 #include "probe/snapshot.hpp"
 
@@ -23,6 +24,19 @@ public:
 
 protected:
     ~FileReader() = default;
+};
+
+// The reads of a file opened with no sharing.
+class UnsharedFileReader final : public FileReader {
+public:
+    explicit UnsharedFileReader(const platform::UnsharedFile& file) : m_file(file) {}
+    std::size_t read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) override
+    {
+        return m_file.read_at(offset, buffer, size);
+    }
+
+private:
+    const platform::UnsharedFile& m_file;
 };
 
 struct PastSnapshot {

@@ -1,0 +1,283 @@
+// The twelve fields of headers laid out as real writers lay them, not as the fixed places
+// expect: sound before the picture, no picture at all, a header list longer than the first
+// 12489 bytes, subtitles stored as a video stream, codes the old tables lack.
+#include "tests/support/field_texts.hpp"
+#include "tests/support/temp_dir.hpp"
+
+#include "probe/analysis.hpp"
+#include "probe/details.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using vexlor::probe::Field;
+using Bytes = std::vector<std::uint8_t>;
+
+void put32(Bytes& out, std::uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8) {
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
+    }
+}
+
+void put16(Bytes& out, std::uint16_t value)
+{
+    out.push_back(static_cast<std::uint8_t>(value));
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+void put_text(Bytes& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
+
+Bytes chunk(std::string_view id, const Bytes& data)
+{
+    Bytes out;
+    put_text(out, id);
+    put32(out, static_cast<std::uint32_t>(data.size()));
+    out.insert(out.end(), data.begin(), data.end());
+    if (data.size() % 2 != 0) {
+        out.push_back(0);
+    }
+    return out;
+}
+
+Bytes list(std::string_view type, const std::vector<Bytes>& children)
+{
+    Bytes data;
+    put_text(data, type);
+    for (const Bytes& child : children) {
+        data.insert(data.end(), child.begin(), child.end());
+    }
+    return chunk("LIST", data);
+}
+
+Bytes main_header(std::uint32_t microseconds, std::uint32_t frames, std::uint32_t streams,
+                  std::uint32_t width, std::uint32_t height)
+{
+    Bytes data;
+    for (std::uint32_t value : {microseconds, 0U, 0U, 0U, frames, 0U, streams, 0U, width, height,
+                                0U, 0U, 0U, 0U}) {
+        put32(data, value);
+    }
+    return chunk("avih", data);
+}
+
+Bytes stream_header(std::string_view type, std::string_view handler, std::uint32_t scale,
+                    std::uint32_t rate, std::uint32_t length)
+{
+    Bytes data;
+    put_text(data, type);
+    put_text(data, handler);
+    for (std::uint32_t value : {0U, 0U, 0U, scale, rate, 0U, length, 0U, 0U, 0U, 0U, 0U}) {
+        put32(data, value);
+    }
+    return chunk("strh", data);
+}
+
+Bytes video_stream(std::string_view handler, std::string_view compression, std::uint32_t length)
+{
+    Bytes format;
+    for (std::uint32_t value : {40U, 64U, 48U}) {
+        put32(format, value);
+    }
+    put16(format, 1);
+    put16(format, 24);
+    put_text(format, compression);
+    for (int i = 0; i < 5; ++i) {
+        put32(format, 0);
+    }
+    return list("strl", {stream_header("vids", handler, 1, 25, length), chunk("strf", format)});
+}
+
+// MP3 at 128 kbit/s, 48 kHz, one channel: 250 frames of 1152 samples, six seconds.
+Bytes audio_stream(std::uint16_t tag = 0x0055, std::uint32_t bytes_per_second = 16000)
+{
+    Bytes format;
+    put16(format, tag);
+    put16(format, 1);
+    put32(format, 48000);
+    put32(format, bytes_per_second);
+    put16(format, 1);
+    put16(format, 0);
+    put16(format, 0);
+    return list("strl", {stream_header("auds", std::string_view("\0\0\0\0", 4), 1152, 48000, 250), chunk("strf", format)});
+}
+
+// A file of at least 20,000 bytes: RIFF, the header list, an INFO list, an empty movi list.
+Bytes avi(const std::vector<Bytes>& header, const std::vector<Bytes>& beside = {})
+{
+    Bytes data;
+    put_text(data, "AVI ");
+    const Bytes hdrl = list("hdrl", header);
+    data.insert(data.end(), hdrl.begin(), hdrl.end());
+    for (const Bytes& more : beside) {
+        data.insert(data.end(), more.begin(), more.end());
+    }
+    const Bytes movi = list("movi", {});
+    data.insert(data.end(), movi.begin(), movi.end());
+    if (data.size() < 20'000) {
+        const Bytes junk = chunk("JUNK", Bytes(20'000 - data.size(), 0));
+        data.insert(data.end(), junk.begin(), junk.end());
+    }
+    return chunk("RIFF", data);
+}
+
+struct Analysed {
+    vexlor::test::FieldTexts fields;
+    vexlor::probe::Report report;
+    vexlor::probe::Details details;
+};
+
+Analysed analyse(const Bytes& file)
+{
+    const vexlor::test::TempDir dir;
+    const std::string path = dir.path("film.avi");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    Analysed analysed;
+    struct NoSubtitles final : vexlor::probe::SubtitleLookup {
+        vexlor::probe::SubtitleVerdict verdict(std::string_view, std::string_view) override
+        {
+            return vexlor::probe::SubtitleVerdict::none;
+        }
+    } no_subtitles;
+    EXPECT_EQ(vexlor::probe::analyse_file(path, vexlor::platform::split_path(path), analysed.fields,
+                                          analysed.report, no_subtitles, {&analysed.details}),
+              vexlor::probe::Outcome::accepted);
+    return analysed;
+}
+
+// An OpenDML writer's room for a stream's index, which can push what follows far along.
+Bytes index_room(std::size_t size) { return chunk("JUNK", Bytes(size, 0)); }
+
+TEST(StreamFields, EachStreamFromItsOwnHeaders)
+{
+    struct Case {
+        const char* label;
+        Bytes file;
+        const char* codec;
+        const char* time;
+        const char* audio;
+        const char* sampling_rate;
+        const char* channels;
+    };
+    const Case cases[] = {
+        {"picture, then sound",
+         avi({main_header(40000, 250, 2, 64, 48), video_stream("DIV3", "DIV3", 250), audio_stream()}),
+         "DivX ;-) MPEG-4 Low-Motion", "00:00:00:10", "MPEG Layer 3, 128 kbit", "48000 Hz",
+         "1 (mono)"},
+        // The fixed places would read the video's format as sound: "LRC, 2 kbit", "64 Hz".
+        {"sound, then picture",
+         avi({main_header(40000, 250, 2, 64, 48), audio_stream(), video_stream("DIV3", "DIV3", 250)}),
+         "DivX ;-) MPEG-4 Low-Motion", "00:00:00:10", "MPEG Layer 3, 128 kbit", "48000 Hz",
+         "1 (mono)"},
+        // The audio's headers past the first 12489 bytes, behind room for an index: the rest of
+        // the header list is read.
+        {"header list past the snapshot",
+         avi({main_header(40000, 250, 2, 64, 48), video_stream("DIV3", "DIV3", 250),
+              index_room(14'000), audio_stream()}),
+         "DivX ;-) MPEG-4 Low-Motion", "00:00:00:10", "MPEG Layer 3, 128 kbit", "48000 Hz",
+         "1 (mono)"},
+        // The main header counts no frames, the stream's header all of them.
+        {"frames counted by the stream alone",
+         avi({main_header(40000, 0, 2, 64, 48), video_stream("DIV3", "DIV3", 250), audio_stream()}),
+         "DivX ;-) MPEG-4 Low-Motion", "00:00:00:10", "MPEG Layer 3, 128 kbit", "48000 Hz",
+         "1 (mono)"},
+        {"codes the old table lacks",
+         avi({main_header(40000, 250, 2, 64, 48), video_stream("DX50", "DX50", 250),
+              audio_stream(0x00FF)}),
+         "MPEG-4 Visual (DX50)", "00:00:00:10", "AAC, 128 kbit", "48000 Hz", "1 (mono)"},
+        {"no handler: the compression code",
+         avi({main_header(40000, 250, 2, 64, 48), video_stream(std::string_view("\0\0\0\0", 4), "YUY2", 250),
+              audio_stream()}),
+         "YUV (YUY2)", "00:00:00:10", "MPEG Layer 3, 128 kbit", "48000 Hz", "1 (mono)"},
+        {"H.264", avi({main_header(40000, 250, 2, 64, 48), video_stream("H264", "H264", 250), audio_stream()}),
+         "AVC (H264)", "00:00:00:10", "MPEG Layer 3, 128 kbit", "48000 Hz", "1 (mono)"},
+        // DivX subtitles are stored as a video stream, and come first here.
+        {"subtitles before the picture",
+         avi({main_header(40000, 250, 3, 64, 48), video_stream("DXSB", "DXSB", 3),
+              video_stream("DIVX", "DIVX", 250), audio_stream()}),
+         "DivX Codec 4.x or 5.x", "00:00:00:10", "MPEG Layer 3, 128 kbit", "48000 Hz", "1 (mono)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Analysed analysed = analyse(c.file);
+        const auto& texts = analysed.fields.texts;
+        EXPECT_EQ(texts.at(Field::codec), c.codec);
+        EXPECT_EQ(texts.at(Field::video_size), "64x48");
+        EXPECT_EQ(texts.at(Field::time), c.time);
+        EXPECT_EQ(texts.at(Field::fps), "25.00");
+        EXPECT_EQ(texts.at(Field::audio_codec), c.audio);
+        EXPECT_EQ(texts.at(Field::sampling_rate), c.sampling_rate);
+        EXPECT_EQ(texts.at(Field::channels), c.channels);
+        EXPECT_EQ(analysed.details.audio_streams, 1);
+    }
+}
+
+TEST(StreamFields, NoVideoStream)
+{
+    const Bytes file = avi({main_header(0, 0, 1, 0, 0), audio_stream()});
+    const Analysed sound_only = analyse(file);
+    const auto& texts = sound_only.fields.texts;
+    EXPECT_EQ(texts.at(Field::codec), "no video");
+    EXPECT_EQ(texts.at(Field::video_size), "");
+    EXPECT_EQ(texts.at(Field::fps), "");
+    // 250 frames of 1152 samples at 48 kHz: six seconds.
+    EXPECT_EQ(texts.at(Field::time), "00:00:00:06");
+    EXPECT_EQ(texts.at(Field::all_in_one),
+              "| film.avi, 0 mB, no subtitles | no video, 00:00:00:06 sec. | MPEG Layer 3, 128 kbit, "
+              "48000 Hz, 1 (mono) |");
+    // Six seconds at 128 kbit/s are 0.09 MB, more than these 20,000-odd bytes: the sound is
+    // all of them, and 20 KB over six seconds is 3 KB/s.
+    EXPECT_FLOAT_EQ(sound_only.report.audio_megabytes, static_cast<float>(file.size()) / 1048576);
+    EXPECT_EQ(sound_only.report.video_megabytes, 0.0F);
+    EXPECT_EQ(sound_only.report.average_rate, 3);
+    EXPECT_EQ(sound_only.details.video_streams, 0);
+    EXPECT_EQ(sound_only.details.audio_streams, 1);
+}
+
+TEST(StreamFields, StreamsCountedOnlyWhenAllWereSeen)
+{
+    // Subtitles count apart from the pictures.
+    const Analysed subtitled =
+        analyse(avi({main_header(40000, 250, 3, 64, 48), video_stream("DXSB", "DXSB", 3),
+                     video_stream("DIVX", "DIVX", 250), audio_stream()}));
+    EXPECT_EQ(subtitled.details.video_streams, 1);
+    EXPECT_EQ(subtitled.details.subtitle_streams, 1);
+
+    // A header list longer than the most that is read: a third stream beyond it is unseen.
+    const Analysed endless =
+        analyse(avi({main_header(40000, 250, 3, 64, 48), video_stream("DIVX", "DIVX", 250),
+                     audio_stream(), index_room(1 << 20), audio_stream()}));
+    EXPECT_EQ(endless.details.video_streams, std::nullopt);
+    EXPECT_EQ(endless.details.audio_streams, std::nullopt);
+    EXPECT_EQ(endless.fields.texts.at(Field::audio_codec), "MPEG Layer 3, 128 kbit");
+}
+
+TEST(StreamFields, ConverterFromTheInfoListWhereNoJunkHoldsText)
+{
+    Bytes software;
+    put_text(software, "Lavf59.27.100");
+    software.push_back(0);
+    const Bytes info = list("INFO", {chunk("ISFT", software)});
+    Bytes file = avi({main_header(40000, 250, 2, 64, 48), video_stream("DIV3", "DIV3", 250),
+                      audio_stream()},
+                     {info});
+    // A reserved index at 8192: its data start with the entry size, a control byte.
+    const Bytes reserved = {'J', 'U', 'N', 'K', 24, 0, 0, 0, 4, 0, 0, 0, 'x', 'y', 'z', 0};
+    std::copy(reserved.begin(), reserved.end(), file.begin() + 8192);
+    EXPECT_EQ(analyse(file).report.converter_text, "Lavf59.27.100");
+
+    // A JUNK text still comes first.
+    const Bytes named = {'J', 'U', 'N', 'K', 8, 0, 0, 0, 'W', 'r', 'i', 't', 'e', 'r', 0, 0};
+    std::copy(named.begin(), named.end(), file.begin() + 8192);
+    EXPECT_EQ(analyse(file).report.converter_text, "Writer");
+}
+
+} // namespace
