@@ -333,7 +333,17 @@ Details read_details(HeaderBytes buf, const AviLayout& layout)
     }
     const auto microseconds = field32(buf, layout.main_header, k_microseconds_per_frame);
     const auto total_frames = field32(buf, layout.main_header, k_total_frames);
-    if (microseconds && *microseconds != 0) {
+    const bool no_video = layout.all_streams_seen && layout.video_streams == 0;
+    if (no_video) {
+        // No picture: the sound's own header measures the film, as the Time field has it.
+        const auto audio_scale = field32(buf, layout.audio.header, k_stream_scale);
+        const auto audio_rate = field32(buf, layout.audio.header, k_stream_rate);
+        const auto audio_length = field32(buf, layout.audio.header, k_stream_length);
+        if (audio_scale && audio_rate && audio_length && *audio_rate != 0) {
+            details.duration_seconds =
+                static_cast<double>(*audio_length) * *audio_scale / *audio_rate;
+        }
+    } else if (microseconds && *microseconds != 0) {
         if (!details.frame_rate) {
             details.frame_rate = 1e6 / *microseconds;
         }

@@ -238,6 +238,8 @@ TEST(StreamFields, NoVideoStream)
     EXPECT_FLOAT_EQ(sound_only.report.audio_megabytes, static_cast<float>(file.size()) / 1048576);
     EXPECT_EQ(sound_only.report.video_megabytes, 0.0F);
     EXPECT_EQ(sound_only.report.average_rate, 3);
+    EXPECT_EQ(sound_only.details.duration_seconds, 6.0);
+    EXPECT_EQ(sound_only.details.frame_rate, std::nullopt);
     EXPECT_EQ(sound_only.details.video_streams, 0);
     EXPECT_EQ(sound_only.details.audio_streams, 1);
 }
