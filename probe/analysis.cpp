@@ -96,7 +96,7 @@ void analyse_snapshot(operacje_divx& probe, const AviLayout& layout, std::int64_
                       platform::PathParts path, SubtitleVerdict subtitles, FieldSink& fields,
                       Report& report)
 {
-    probe.take_layout(layout);
+    probe.take_layout(layout, file_size);
     const std::int64_t megabytes = file_size / k_bytes_per_megabyte;
     std::string size_text;
     append_decimal(size_text, megabytes);

@@ -55,6 +55,7 @@ void operacje_divx::take_snapshot(std::size_t bytes)
     long_header.clear();
     m_places = {};
     m_no_video = false;
+    m_most_frames = 0;
     m_video_format_text.clear();
     m_audio_format_name.reset();
     m_audio_rate = {};
@@ -85,8 +86,9 @@ bool is_printable_code(std::string_view code)
 
 } // namespace
 
-void operacje_divx::take_layout(const AviLayout& layout)
+void operacje_divx::take_layout(const AviLayout& layout, std::int64_t file_size)
 {
+    m_most_frames = file_size > 0 ? static_cast<std::uint64_t>(file_size) / k_chunk_header_size : 0;
     const HeaderBytes bytes = header_bytes();
     m_places.main_header = place_of(layout.main_header, k_main_height + 4);
     m_places.video_header = place_of(layout.video.header, k_stream_length + 4);
@@ -165,10 +167,15 @@ std::uint32_t operacje_divx::total_frames() const
         // The main header of an OpenDML file counts only the frames of its first RIFF part (a
         // gigabyte or so, and nothing at all from some writers); the extended header and the
         // video stream's own header count them all.
-        std::uint32_t frames =
-            std::max(main_count, read_le32(bytes, *m_places.video_header + k_stream_length));
+        std::uint32_t frames = main_count;
+        const auto count = [&](std::uint32_t whole_count) {
+            if (whole_count <= m_most_frames) {
+                frames = std::max(frames, whole_count);
+            }
+        };
+        count(read_le32(bytes, *m_places.video_header + k_stream_length));
         if (m_places.dmlh) {
-            frames = std::max(frames, read_le32(bytes, *m_places.dmlh + k_dmlh_total_frames));
+            count(read_le32(bytes, *m_places.dmlh + k_dmlh_total_frames));
         }
         return frames;
     }

@@ -50,8 +50,8 @@ public:
 
     // Points the readers below at the chunks the walk of `header_bytes()` found, each stream's
     // fields at its own headers. What the walk did not find stays at the fixed places where
-    // the standard header layout puts it.
-    void take_layout(const AviLayout& layout);
+    // the standard header layout puts it. The file's size bounds the frames it can hold.
+    void take_layout(const AviLayout& layout, std::int64_t file_size);
 
     // Whether the walk saw every stream header and found no video stream among them.
     [[nodiscard]] bool lacks_video() const { return m_no_video; }
@@ -106,6 +106,9 @@ private:
 
     Places m_places;
     bool m_no_video = false;
+    // Each frame takes a chunk header of 8 bytes at least: a count beyond that is a writer's
+    // placeholder (ffmpeg writing to a pipe stores 2^30), no count of frames.
+    std::uint64_t m_most_frames = 0;
     // For the names the fixed tables lack: the video format with the code that names it
     // ("MPEG-4 Visual (DX50)"), and the audio format's short name ("AAC").
     std::string m_video_format_text;

@@ -10,6 +10,8 @@ packages=(
     xvfb xauth xfonts-base openbox xdotool x11-utils imagemagick desktop-file-utils
     strace util-linux time
     ffmpeg mencoder mediainfo
+    gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+    gstreamer1.0-plugins-ugly
     clang libclang-rt-14-dev
     dpkg-dev lintian appstream bash-completion zsh fish man-db groff-base
     g++-mingw-w64-x86-64-posix googletest wine wine64 nsis

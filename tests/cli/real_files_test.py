@@ -48,11 +48,6 @@ KNOWN_DIFFERENCES = {
     # which audio_format names.
     ("ac3_51.avi", "audio_format_tag"): 65534,
     ("pcm24.avi", "audio_format_tag"): 65534,
-    # mencoder puts the first second of sound before the first video frame, which then starts
-    # past the first 12489 bytes; ffprobe decodes that frame and finds XviD's label.
-    ("xvid_cbr_mp3.avi", "encoder"): None,
-    ("xvid_cbr_mp3.avi", "packed_bitstream"): None,
-    ("xvid_cbr_mp3.avi", "video_profile"): None,
     # The first video frame, a 720x576 picture, runs past the first 12489 bytes: no audio frame
     # lies within them to tell the rate by.
     ("divx_pal_mp3.avi", "audio_vbr"): None,
@@ -63,6 +58,8 @@ KNOWN_DIFFERENCES = {
     # stream length of 2^30 frames, 42949672.96 seconds at 25 a second. ffprobe estimates 172.8
     # seconds from the file size and a bit rate; the file holds 50 frames, 2 seconds.
     ("no_index_pipe.avi", "duration_seconds"): 42949672.96,
+    # One MP3 frame in the first 12489 bytes, and no rate stored: whether it varies is open.
+    ("mpeg4_dx50_vbr_mp3.avi", "audio_vbr"): None,
 }
 
 # ffprobe has no word for a file cut short, for the index a file holds or for the subtitle
@@ -301,10 +298,10 @@ class RealFiles(unittest.TestCase):
         self.assertEqual(line["time"], "00:00:07:12")
         self.assertEqual(line["fps"], "25.00")
         self.assertIn("00:00:07:12 sec., 25.00 frames per sec.", line["all_in_one"])
-        # ffmpeg writes 1,248,048,126 bytes: 1190 whole megabytes over 432 seconds, 2820 KB/s
-        # (2821.2 from the exact size; the rate is taken from the whole megabytes).
+        # ffmpeg writes 1,248,048,126 bytes: 1190 whole megabytes, and from the exact size
+        # 2821.2 KB/s over 432 seconds.
         self.assertEqual(line["file_size"], "1190 mB")
-        self.assertEqual(line["average_rate"], 2820)
+        self.assertEqual(line["average_rate"], 2821)
         self.assertEqual(line["audio_megabytes"], 3.375)  # 432 s of 8-bit PCM at 8000 Hz
 
         # Cut in the second RIFF part: its index chunks are gone, the first part's idx1 stays.
@@ -333,7 +330,9 @@ class AsTheFileSays(unittest.TestCase):
     negative zero, and no report at all of a file that is not AVI."""
 
     SILENT = ["mpeg4_ntsc.avi", "huffyuv_silent.avi", "no_index_pipe.avi"]
-    RATE_KIND = {"mpeg4_xvid_cbr_mp3.avi": False, "mpeg4_dx50_vbr_mp3.avi": True,
+    # The variable MP3 has one frame in the first 12489 bytes, which cannot tell: its rate is
+    # shown, and whether it varies left open.
+    RATE_KIND = {"mpeg4_xvid_cbr_mp3.avi": False, "mpeg4_dx50_vbr_mp3.avi": None,
                  "mpeg4_ac3.avi": False, "raw_pcm.avi": False, "mpeg4_mp2.avi": False}
 
     def made(self, names):
@@ -351,7 +350,9 @@ class AsTheFileSays(unittest.TestCase):
                                  ("no audio", "", ""))
                 self.assertTrue(line["all_in_one"].endswith(" frames per sec. | no audio |"))
                 self.assertEqual(line["audio_megabytes"], 0)
-                self.assertEqual(line["video_megabytes"], os.path.getsize(path) // 1048576)
+                # A file under a megabyte counts its exact size, a 32-bit float.
+                self.assertAlmostEqual(line["video_megabytes"], os.path.getsize(path) / 1048576,
+                                       delta=1e-3)
                 self.assertEqual(line["audio_streams"], 0)
                 summary = run([CLI, "--summary", path]).stdout.decode()
                 self.assertEqual(summary, line["all_in_one"] + "\n")
@@ -364,22 +365,21 @@ class AsTheFileSays(unittest.TestCase):
             with self.subTest(name):
                 line = vexlor_details([os.path.join(REAL, name)])[name]
                 self.assertIs(line["audio_vbr"], self.RATE_KIND[name])
-                # ffmpeg stores no average rate for variable MP3 only.
-                if name == "mpeg4_dx50_vbr_mp3.avi":
-                    self.assertEqual(line["audio_codec"], "MPEG Layer 3, VBR")
-                    self.assertIn("| MPEG Layer 3, VBR, 44100 Hz, 1 (mono) |", line["all_in_one"])
-                else:
-                    self.assertRegex(line["audio_codec"], r", [1-9]\d* kbit$")
+                # ffmpeg stores no average rate for any MP3: the frames in view give one.
+                self.assertRegex(line["audio_codec"], r", [1-9]\d* kbit$")
 
     def test_no_converter_from_an_opendml_reservation(self):
+        # Neither ffmpeg nor mencoder puts a program's name in a JUNK chunk where it is looked
+        # for: the converter is the INFO list's ISFT, the program that wrote the file, and never
+        # the text of the reservation or of an index's room.
         paths = [os.path.join(REAL, name) for name in MADE if name.endswith(".avi")]
         for line in vexlor_details(paths).values():
             with self.subTest(line["path"]):
-                self.assertEqual(line["converter"], "Unknown")
+                self.assertEqual(line["converter"], line["writing_application"] or "Unknown")
 
     def test_no_negative_zero_in_any_form(self):
-        # These files are under a megabyte: the video figure is the file's whole megabytes (0)
-        # less the sound's, a small negative that rounds to zero.
+        # These files are under a megabyte: the video figure is the file's exact size less the
+        # sound's, small, and never below zero.
         paths = [os.path.join(REAL, name) for name in self.made(["mpeg4_xvid_cbr_mp3.avi",
                                                                  "mpeg4_ac3.avi"])]
         for form in ([], ["--json"], ["--csv"], ["--summary"]):
@@ -387,7 +387,7 @@ class AsTheFileSays(unittest.TestCase):
                 out = run([CLI, *form, *paths]).stdout.decode()
                 self.assertNotRegex(out, r"(?<![\w.])-0(\.0*)?(?![\d.])")
         text = run([CLI, paths[0]]).stdout.decode()
-        self.assertIn("  Video length:  0.0 megabytes\n", text)
+        self.assertRegex(text, r"\n  Video length:  \d+\.\d megabytes\n")
 
     def test_files_that_are_not_avi_are_refused(self):
         folder = tempfile.mkdtemp()
@@ -419,8 +419,8 @@ class WillItPlay(unittest.TestCase):
     object layer too; ffprobe does not tell them."""
 
     # The test pictures, 64x48 at 25 a second, fit Portable (Handheld takes at most 15 frames a
-    # second) unless something else decides; none of these files reaches 1 MB, so the average
-    # rate reads 0 KB/s.
+    # second) unless something else decides; none of these files reaches 1 MB, and their
+    # average rates, from their exact sizes, stay far below Portable's 96 KB/s.
     VERDICTS = {
         # Quarter pixels, GMC of 3 warp points and the MPEG quantiser are in no profile; libxvid
         # packs its B-frames.
@@ -434,7 +434,8 @@ class WillItPlay(unittest.TestCase):
         "x264_aac.avi": ("none", ["aac_in_avi", "h264_in_avi"]),
         "x264_high.avi": ("none", ["h264_in_avi"]),
         "libxvid_aac.avi": ("none", ["aac_in_avi"]),
-        "mpeg4_dx50_vbr_mp3.avi": ("Portable", ["vbr_mp3"]),
+        # One MP3 frame in view cannot show that the rate varies.
+        "mpeg4_dx50_vbr_mp3.avi": ("Portable", []),
         "lavc_dx50_vbr_mp3.avi": ("Portable", ["vbr_mp3"]),
         "mpeg4_xvid_cbr_mp3.avi": ("Portable", []),
         # 29.97 frames a second is within Portable's 352x240 at 30.
@@ -444,7 +445,7 @@ class WillItPlay(unittest.TestCase):
         "mpeg4_ac3.avi": ("Home Theater", []),
         "ac3_51.avi": ("Home Theater", []),
         "mpeg4_mp2.avi": ("none", []),
-        # The first frame lies past the first 12489 bytes: the tools it may use count as met.
+        # The first frame lies past the first 12489 bytes: --deep reads it.
         "xvid_cbr_mp3.avi": ("Portable", []),
         "raw_pcm.avi": ("none", []),
         "opendml.avi": ("none", []),

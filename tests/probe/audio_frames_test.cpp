@@ -288,8 +288,9 @@ std::pair<std::string, std::int32_t> audio_text(const SnapshotBuilder& builder)
 {
     vexlor::probe::operacje_divx probe;
     probe.header_buffer = builder.snapshot();
-    probe.take_layout(vexlor::probe::walk_avi(probe.header_bytes(),
-                                              vexlor::probe::WalkDepth::first_frame));
+    probe.take_layout(
+        vexlor::probe::walk_avi(probe.header_bytes(), vexlor::probe::WalkDepth::first_frame),
+        734'003'200);
     const std::string text = probe.audio_format_text();
     return {text, probe.audio_kbit()};
 }

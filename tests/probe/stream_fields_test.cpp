@@ -189,6 +189,11 @@ TEST(StreamFields, EachStreamFromItsOwnHeaders)
          avi({main_header(40000, 0, 2, 64, 48), video_stream("DIV3", "DIV3", 250), audio_stream()}),
          "DivX ;-) MPEG-4 Low-Motion", "00:00:00:10", "MPEG Layer 3, 128 kbit", "48000 Hz",
          "1 (mono)"},
+        // ffmpeg writing to a pipe cannot go back to count: its placeholder is no count.
+        {"a count the file cannot hold",
+         avi({main_header(40000, 250, 2, 64, 48), video_stream("DIV3", "DIV3", 1U << 30), audio_stream()}),
+         "DivX ;-) MPEG-4 Low-Motion", "00:00:00:10", "MPEG Layer 3, 128 kbit", "48000 Hz",
+         "1 (mono)"},
         {"codes the old table lacks",
          avi({main_header(40000, 250, 2, 64, 48), video_stream("DX50", "DX50", 250),
               audio_stream(0x00FF)}),
