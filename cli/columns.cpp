@@ -71,7 +71,6 @@ CellValue audio_format_tag(const FileResult& result)
     return tag ? CellValue(std::int64_t{*tag}) : CellValue(Null{});
 }
 
-
 CellValue opendml(const FileResult& result) { return result.details.opendml; }
 
 CellValue subtitle_files(const FileResult& result)
@@ -132,8 +131,7 @@ constexpr Column k_report_columns[] = {
     {"audio_vbr", boolean, accepted, detail<&Details::audio_vbr>, "Audio VBR"},
     {"video_streams", integer, accepted, detail<&Details::video_streams>, "Video streams"},
     {"audio_streams", integer, accepted, detail<&Details::audio_streams>, "Audio streams"},
-    {"subtitle_streams", integer, accepted, detail<&Details::subtitle_streams>,
-     "Subtitle streams"},
+    {"subtitle_streams", integer, accepted, detail<&Details::subtitle_streams>, "Subtitle streams"},
     {"opendml", boolean, accepted, opendml, "OpenDML"},
     {"encoder", text, accepted, detail<&Details::encoder>, "Encoder"},
     {"packed_bitstream", boolean, accepted, detail<&Details::packed_bitstream>, "Packed"},

@@ -88,8 +88,8 @@ std::string_view base_name_of(std::string_view file_name)
 void analyse_snapshot(operacje_divx& probe, std::int64_t file_size, platform::PathParts path,
                       SubtitleVerdict subtitles, FieldSink& fields, Report& report)
 {
-    analyse_snapshot(probe, walk_avi(probe.header_bytes(), WalkDepth::first_frame), file_size,
-                     path, subtitles, fields, report);
+    analyse_snapshot(probe, walk_avi(probe.header_bytes(), WalkDepth::first_frame), file_size, path,
+                     subtitles, fields, report);
 }
 
 void analyse_snapshot(operacje_divx& probe, const AviLayout& layout, std::int64_t file_size,
@@ -164,9 +164,9 @@ void analyse_snapshot(operacje_divx& probe, const AviLayout& layout, std::int64_
         std::max(0.0, exact_megabytes - static_cast<double>(report.audio_megabytes)));
     // Left from another file it would be a lie: with no playing time there is no rate.
     report.average_rate =
-        seconds <= 0 ? 0
-                     : static_cast<std::int64_t>(exact_megabytes * 1024 /
-                                                 static_cast<double>(seconds));
+        seconds <= 0
+            ? 0
+            : static_cast<std::int64_t>(exact_megabytes * 1024 / static_cast<double>(seconds));
 }
 
 namespace {

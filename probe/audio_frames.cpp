@@ -180,8 +180,7 @@ FrameEvidence read_frames(HeaderBytes buf, const AviLayout& layout)
 }
 
 // The first audio chunk's data, when the snapshot holds at least `size` of its bytes.
-const std::uint8_t* first_audio_bytes(HeaderBytes buf, const AviLayout& layout,
-                                      std::size_t size)
+const std::uint8_t* first_audio_bytes(HeaderBytes buf, const AviLayout& layout, std::size_t size)
 {
     if (layout.audio_chunk_count == 0 || layout.audio_chunks[0].size < size) {
         return nullptr;
@@ -406,7 +405,8 @@ AudioRate audio_rate(HeaderBytes buf, const AviLayout& layout)
     if (*tag == k_format_ac3 || *tag == k_format_ac3_spdif) {
         const bool a_rate_of_ac3 =
             std::any_of(std::begin(k_ac3_bitrates), std::end(k_ac3_bitrates), [&](int kbit) {
-                return std::uint64_t{bytes_per_second} * 8 == static_cast<std::uint64_t>(kbit) * 1000;
+                return std::uint64_t{bytes_per_second} * 8 ==
+                       static_cast<std::uint64_t>(kbit) * 1000;
             });
         const std::uint8_t* frame = first_audio_bytes(buf, layout, k_ac3_header_bytes);
         if (!a_rate_of_ac3 && frame != nullptr) {

@@ -39,8 +39,7 @@ std::optional<MpegAudioFrame> read_mpeg_audio_frame(const std::uint8_t* bytes,
 
 // The format tag of the first audio stream, with WAVE_FORMAT_EXTENSIBLE resolved to the tag of
 // its sub-format when that is one of the standard WAVE sub-formats.
-std::optional<std::uint16_t> audio_stream_format(HeaderBytes snapshot,
-                                                 const AviLayout& layout);
+std::optional<std::uint16_t> audio_stream_format(HeaderBytes snapshot, const AviLayout& layout);
 
 // Whether the first audio stream's bit rate varies: false for a stream with a fixed sample size
 // and for formats of a constant rate by nature (PCM, ADPCM, AC-3, DTS, ...); for MPEG audio, true
@@ -76,8 +75,7 @@ std::optional<std::string_view> audio_format(HeaderBytes snapshot, const AviLayo
 // The first audio stream's speakers in MediaInfo's words ("L R C LFE Ls Rs"): from the
 // extensible format's channel mask, else from the first AC-3 frame, else "C" or "L R" for one
 // or two channels. Empty where none of these tells.
-std::optional<std::string> audio_channel_layout(HeaderBytes snapshot,
-                                                const AviLayout& layout);
+std::optional<std::string> audio_channel_layout(HeaderBytes snapshot, const AviLayout& layout);
 
 // Bits per sample of a PCM stream (the valid bits, for an extensible one); empty for any other.
 std::optional<std::int64_t> audio_bit_depth(HeaderBytes snapshot, const AviLayout& layout);

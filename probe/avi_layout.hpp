@@ -68,8 +68,8 @@ struct AviLayout {
     std::uint32_t riff_size = 0;
     std::optional<ChunkData> main_header; // avih
     bool opendml = false;
-    std::optional<ChunkData> dmlh; // OpenDML's extended header: the whole film's frame count
-    std::int64_t video_streams = 0;    // picture streams
+    std::optional<ChunkData> dmlh;  // OpenDML's extended header: the whole film's frame count
+    std::int64_t video_streams = 0; // picture streams
     std::int64_t audio_streams = 0;
     std::int64_t subtitle_streams = 0; // XSUB, stored as "vids", and "txts" streams
     // Whether every stream list of the header was seen: the walk reached the end of the hdrl

@@ -53,8 +53,8 @@ std::string escaped(std::string_view bytes)
 }
 
 // The four bytes of a code as stored, a view into the snapshot.
-std::optional<std::string_view> raw_code(HeaderBytes buf,
-                                         const std::optional<ChunkData>& chunk, std::size_t offset)
+std::optional<std::string_view> raw_code(HeaderBytes buf, const std::optional<ChunkData>& chunk,
+                                         std::size_t offset)
 {
     if (!chunk || !chunk->holds(offset, k_code_length)) {
         return std::nullopt;

@@ -35,9 +35,8 @@ void read_header_list(operacje_divx& probe, std::uint64_t file_size, FileReader&
     const HeaderBuffer& snapshot = probe.header_buffer;
     probe.long_header.resize(end);
     std::copy(snapshot.begin(), snapshot.end(), probe.long_header.begin());
-    const std::size_t got =
-        file.read_at(snapshot.size(), probe.long_header.data() + snapshot.size(),
-                     end - snapshot.size());
+    const std::size_t got = file.read_at(
+        snapshot.size(), probe.long_header.data() + snapshot.size(), end - snapshot.size());
     // A short read leaves the list cut where the file changed under us: the walk stops there.
     probe.long_header.resize(got == 0 ? 0 : snapshot.size() + got);
 }

@@ -79,9 +79,8 @@ std::optional<std::size_t> place_of(const std::optional<ChunkData>& chunk, std::
 // A code of four printable characters, as it can stand in a name.
 bool is_printable_code(std::string_view code)
 {
-    return code.size() == 4 && std::all_of(code.begin(), code.end(), [](char c) {
-               return c > 0x20 && c < 0x7F;
-           }) ;
+    return code.size() == 4 &&
+           std::all_of(code.begin(), code.end(), [](char c) { return c > 0x20 && c < 0x7F; });
 }
 
 } // namespace
@@ -108,7 +107,8 @@ void operacje_divx::take_layout(const AviLayout& layout, std::int64_t file_size)
     // format's compression code.
     const auto code_at = [&](const std::optional<ChunkData>& chunk, std::size_t at) {
         return chunk && chunk->holds(at, 4)
-                   ? std::string_view(reinterpret_cast<const char*>(bytes.data() + chunk->at + at), 4)
+                   ? std::string_view(reinterpret_cast<const char*>(bytes.data() + chunk->at + at),
+                                      4)
                    : std::string_view();
     };
     const std::string_view handler = code_at(layout.video.header, k_stream_handler);

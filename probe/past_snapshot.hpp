@@ -3,8 +3,8 @@
 // past the snapshot. Each needs a few reads past the snapshot, made only on request.
 #pragma once
 
-#include "probe/avi_layout.hpp"
 #include "platform/file_routines.hpp"
+#include "probe/avi_layout.hpp"
 #include "probe/details.hpp"
 #include "probe/snapshot.hpp"
 
