@@ -245,12 +245,12 @@ class WindowEndToEnd(unittest.TestCase):
                 click_button("More")
                 more = read_window("more")
                 # The figures as the Linux build writes them in its text report; the sample
-                # film's are written down: -89.25 and 89.25 lie halfway between two tenths and
-                # go to the even one.
+                # film's are written down: its sound would take 89.25 megabytes, more than the
+                # file's few kilobytes, so it takes them all and leaves the video none.
                 self.assertEqual(more, [*linux_lengths(path), report["converter"],
                                         str(report["average_rate"])])
                 if relative == "sample.avi":
-                    self.assertEqual(more[:2], ["-89.2 megabytes", "89.2 megabytes"])
+                    self.assertEqual(more[:2], ["0.0 megabytes", "0.0 megabytes"])
                 if relative == "sample.avi":
                     screenshot("more-info.png")
                 # Escape closes More info alone, then the main window, which ends the program.
