@@ -3,7 +3,9 @@
 it out, so the fuzzer starts inside the deep structures instead of having to find them: an
 OpenDML header with a super index, an odml list and a first video frame whose user data hold
 DivX and XviD labels, MP3 frames before it, with the answers to the reads past the snapshot;
-and a plain AVI file whose idx1 lies past the snapshot.
+a plain AVI file whose idx1 lies past the snapshot; and a header list that runs past the
+snapshot, the sound's stream list first and the picture's behind room for an index, the rest of
+the list the answer to the first read.
 
 Usage: make_seeds.py FOLDER
 
@@ -104,10 +106,28 @@ def plain_avi():
     return seed(settings(21_008, b"movie.avi", answers), snapshot)
 
 
+def long_header():
+    audio = riff_list(b"LIST", b"strl", [
+        stream_header(b"auds", b"\0\0\0\0", 1152, 48000, 250, 0),
+        chunk(b"strf", struct.pack("<HHIIHHH", 0x55, 1, 48000, 0, 1152, 0, 0))])
+    video = riff_list(b"LIST", b"strl", [
+        stream_header(b"vids", b"DX50", 1, 25, 250, 0),
+        chunk(b"strf", struct.pack("<IiiHH4sIiiII", 40, 64, 48, 1, 12, b"DX50", 0, 0, 0, 0, 0)),
+        chunk(b"JUNK", struct.pack("<HBBI", 4, 0, 0, 0) + bytes(14_000))])
+    odml = riff_list(b"LIST", b"odml", [chunk(b"dmlh", struct.pack("<I", 250))])
+    header = riff_list(b"LIST", b"hdrl", [main_header(40000, 0), audio, video, odml])
+    movi = riff_list(b"LIST", b"movi", [chunk(b"01wb", mp3_frame(b"\xff\xfb\x90\x64"))])
+    whole = riff_list(b"RIFF", b"AVI ", [header, movi])
+    snapshot_size = 12489
+    answers = whole[snapshot_size:12 + len(header)]
+    return seed(settings(len(whole), b"long.avi", answers), whole[:snapshot_size])
+
+
 def main():
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
-    for name, data in (("opendml", opendml()), ("plain_avi", plain_avi())):
+    for name, data in (("opendml", opendml()), ("plain_avi", plain_avi()),
+                       ("long_header", long_header())):
         with open(os.path.join(folder, name), "wb") as out:
             out.write(data)
 
