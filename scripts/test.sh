@@ -18,7 +18,16 @@ run_suites() {
     passed=$((passed + $(sed -n 's/.* tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$log")))
 }
 
-scripts/install-deps.sh
+scripts/install-deps.sh --tests
+
+# A test run leaves the home folder as it found it: no menu entries, icons or file types from the
+# programs it runs (Wine's menu builder above all, when an installer runs under it).
+home_entries() {
+    local data="${XDG_DATA_HOME:-$HOME/.local/share}" config="${XDG_CONFIG_HOME:-$HOME/.config}"
+    find "$data/applications" "$data/desktop-directories" "$data/icons" "$data/mime" \
+        "$config/menus" 2>/dev/null | sort
+}
+home_before="$(home_entries)"
 
 echo "== build and test (warnings as errors)"
 cmake --preset ci >/dev/null
@@ -43,5 +52,13 @@ echo "== Windows build (mingw-w64), tested under Wine"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 run_suites windows
+
+echo "== the home folder as the run found it"
+home_after="$(home_entries)"
+if [ "$home_after" != "$home_before" ]; then
+    echo "the test run left these in the home folder's menus and applications:"
+    diff <(printf '%s\n' "$home_before") <(printf '%s\n' "$home_after") || true
+    exit 1
+fi
 
 echo "tests: $passed passed, 0 failed"

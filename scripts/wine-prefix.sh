@@ -6,7 +6,7 @@ set -euo pipefail
 action="$1"
 export WINEPREFIX="$(realpath -m "$2")"
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 
 # Stops the prefix's server and removes the prefix. The server's socket lies in a folder named

@@ -9,7 +9,7 @@ if [ -z "${WINEPREFIX:-}" ]; then
 fi
 export WINEDEBUG=-all
 # No Mono or Gecko install prompts; the programs are console programs and need no display.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 if command -v wine >/dev/null 2>&1; then
     exec wine "$@"

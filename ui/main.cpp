@@ -5,6 +5,7 @@
 #include "platform/qt/display.hpp"
 #include "platform/qt/key_state.hpp"
 #include "platform/qt/message_box.hpp"
+#include "platform/qt/runtime_folder.hpp"
 #include "ui/application.hpp"
 
 #include <QIcon>
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     }
     // Before QApplication, which takes out the options it knows from argv.
     vexlor::platform::keep_command_line(argc, argv);
+    const vexlor::platform::RuntimeFolder runtime_folder;
     std::optional<vexlor::ui::Application> app;
     {
         const vexlor::platform::ExitWithoutDisplay without_display("vexlor");

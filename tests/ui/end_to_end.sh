@@ -4,7 +4,8 @@
 # minimized but not maximized; Info, History and More info offer no maximize either, More info
 # shows the video length whole, closing each with Escape gives the main window the focus back,
 # and Escape there ends the program. Started on nothing it
-# shows the empty window; started on a missing file it shows the message and ends after OK.
+# shows the empty window; started from a shell without XDG_RUNTIME_DIR it prints nothing and
+# leaves nothing behind; started on a missing file it shows the message and ends after OK.
 # Screenshots of the filled window, with the fonts installed and on a desktop without the
 # Arial-metric fonts, are left in ARTEFACTS.
 # Usage: end_to_end.sh VEXLOR WRITE_SAMPLE_AVI ARTEFACTS [FONTCONFIG_WITHOUT_ARIAL_METRICS]
@@ -142,6 +143,17 @@ window="$(wait_for_window '^Vexlor \[0\.15\]$')"
 wait_until_shown "$window" "$open_button" || fail "Open is not shown"
 ! shows_something "$window" "$name_field" || fail "the Name field is not empty"
 escape_ends_it "$window"
+
+next_case "started from a shell without a runtime folder: nothing printed, nothing left"
+runtime_parent="$work/runtime"
+mkdir -p "$runtime_parent"
+XDG_RUNTIME_DIR= TMPDIR="$runtime_parent" start_vexlor "$work/movie.avi" 2>"$work/stderr"
+window="$(wait_for_window '^Vexlor \[0\.15\]$')"
+wait_until_shown "$window" "$name_field" || fail "the Name field stayed empty"
+[ -n "$(ls -A "$runtime_parent")" ] || fail "no private runtime folder was made"
+escape_ends_it "$window"
+[ ! -s "$work/stderr" ] || fail "the start printed: $(cat "$work/stderr")"
+[ -z "$(ls -A "$runtime_parent")" ] || fail "the runtime folder stayed: $(ls -A "$runtime_parent")"
 
 next_case "missing file: the message, then the end after OK"
 start_vexlor "$work/missing.avi"

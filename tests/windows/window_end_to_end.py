@@ -74,7 +74,7 @@ SCREEN = None
 
 def environment():
     env = dict(os.environ, DISPLAY=SCREEN.display, WINEDEBUG="-all",
-               WINEDLLOVERRIDES="mscoree,mshtml=")
+               WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
     env.pop("WAYLAND_DISPLAY", None)
     return env
 
