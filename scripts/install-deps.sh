@@ -42,7 +42,7 @@ esac
 missing=()
 for package in "${packages[@]}"; do
     case "$(dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null)" in
-    ii* | it* | iw*) ;;
+    [ih][itW]*) ;;
     *) missing+=("$package") ;;
     esac
 done
