@@ -1,7 +1,9 @@
 // The main window's decisions through a view that records what it is told: start-up with and
-// without a file, Open with its two messages and zero figures, and dropped files.
+// without a file, the fields of files laid out otherwise than the standard way, Open with its
+// two messages and zero figures, and dropped files.
 #include "app/main_window.hpp"
 #include "app/texts.hpp"
+#include "tests/support/riff_bytes.hpp"
 #include "tests/support/snapshot_builder.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -265,6 +267,49 @@ TEST(OpenButton, OutcomeOfTheChosenFile)
             EXPECT_EQ(after.video_megabytes, 0.0F);
             EXPECT_EQ(after.audio_megabytes, 0.0F);
             EXPECT_EQ(after.average_rate, 0);
+        }
+    }
+}
+
+TEST(StartUp, FieldsFromEachStreamsOwnHeaders)
+{
+    namespace riff = vexlor::test::riff;
+    struct Case {
+        const char* label;
+        riff::Bytes file;
+        std::map<Field, std::string> fields;
+    };
+    const Case cases[] = {
+        // The sound's stream list first, the picture's behind room for an index, past the
+        // first 12489 bytes.
+        {"sound first, header list past the first read",
+         riff::avi({riff::main_header(40000, 0, 2, 64, 48), riff::audio_stream(),
+                    riff::index_room(14'000), riff::video_stream("DX50", "DX50", 250)}),
+         {{Field::codec, "MPEG-4 Visual (DX50)"},
+          {Field::video_size, "64x48"},
+          {Field::time, "00:00:00:10"},
+          {Field::audio_codec, "MPEG Layer 3, 128 kbit"},
+          {Field::sampling_rate, "48000 Hz"},
+          {Field::channels, "1 (mono)"}}},
+        {"sound alone",
+         riff::avi({riff::main_header(0, 0, 1, 0, 0), riff::audio_stream()}),
+         {{Field::codec, "no video"},
+          {Field::video_size, ""},
+          {Field::time, "00:00:00:06"},
+          {Field::fps, ""},
+          {Field::audio_codec, "MPEG Layer 3, 128 kbit"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const TempDir dir;
+        const std::string path = (dir / "film.avi").string();
+        riff::write_file(path, c.file);
+        RecordingView view;
+        MainWindow window(view);
+        window.activate(path);
+        EXPECT_EQ(view.events, (Events{"focus Name", "Open hidden"}));
+        for (const auto& [field, text] : c.fields) {
+            EXPECT_EQ(view.fields[field], text) << static_cast<int>(field);
         }
     }
 }
