@@ -24,8 +24,9 @@ scripts/install-deps.sh --tests
 # programs it runs (Wine's menu builder above all, when an installer runs under it).
 home_entries() {
     local data="${XDG_DATA_HOME:-$HOME/.local/share}" config="${XDG_CONFIG_HOME:-$HOME/.config}"
-    find "$data/applications" "$data/desktop-directories" "$data/icons" "$data/mime" \
-        "$config/menus" 2>/dev/null | sort
+    # Folders that do not exist are not there before or after: no failure.
+    { find "$data/applications" "$data/desktop-directories" "$data/icons" "$data/mime" \
+        "$config/menus" 2>/dev/null || true; } | sort
 }
 home_before="$(home_entries)"
 
