@@ -52,7 +52,9 @@ void operacje_divx::take_snapshot(std::size_t bytes)
     // Bytes past the end of a short file must read as zero, not as the last file's bytes.
     std::fill(header_buffer.begin() + static_cast<std::ptrdiff_t>(std::min(bytes, k_snapshot_size)),
               header_buffer.end(), 0);
-    long_header.clear();
+    // Given back, not kept for the next file: a record that read a megabyte of header once would
+    // hold it for as long as the batch runs.
+    std::vector<std::uint8_t>().swap(long_header);
     m_places = {};
     m_no_video = false;
     m_most_frames = 0;
