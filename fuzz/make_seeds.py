@@ -113,7 +113,7 @@ def long_header():
     video = riff_list(b"LIST", b"strl", [
         stream_header(b"vids", b"DX50", 1, 25, 250, 0),
         chunk(b"strf", struct.pack("<IiiHH4sIiiII", 40, 64, 48, 1, 12, b"DX50", 0, 0, 0, 0, 0)),
-        chunk(b"JUNK", struct.pack("<HBBI", 4, 0, 0, 0) + bytes(14_000))])
+        chunk(b"JUNK", struct.pack("<HBBI", 4, 0, 0, 0) + bytes(12_400))])
     odml = riff_list(b"LIST", b"odml", [chunk(b"dmlh", struct.pack("<I", 250))])
     header = riff_list(b"LIST", b"hdrl", [main_header(40000, 0), audio, video, odml])
     movi = riff_list(b"LIST", b"movi", [chunk(b"01wb", mp3_frame(b"\xff\xfb\x90\x64"))])
