@@ -121,7 +121,7 @@ void analyse_snapshot(operacje_divx& probe, const AviLayout& layout, std::int64_
         summary += separator;
     };
     std::int64_t seconds = 0;
-    if (probe.lacks_video()) {
+    if (has_no_video(layout)) {
         // No picture to measure or count: the sound's own header gives the playing time.
         show(Field::codec, k_no_video_text, ", ");
         fields.set_field(Field::video_size, {});

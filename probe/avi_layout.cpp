@@ -66,12 +66,9 @@ bool is_index_of_indexes(HeaderBytes buf, const ChunkData& indx)
 bool is_divx_subtitle(HeaderBytes buf, const StreamLayout& stream)
 {
     const auto names_subtitles = [&](const std::optional<ChunkData>& chunk, std::size_t at) {
-        if (!chunk || !chunk->holds(at, 4)) {
-            return false;
-        }
-        const std::string_view code(reinterpret_cast<const char*>(buf.data() + chunk->at + at), 4);
-        return platform::equal_ignoring_ascii_case(code, "DXSB") ||
-               platform::equal_ignoring_ascii_case(code, "DXSA");
+        const auto code = chunk_code(buf, chunk, at);
+        return code && (platform::equal_ignoring_ascii_case(*code, "DXSB") ||
+                        platform::equal_ignoring_ascii_case(*code, "DXSA"));
     };
     return names_subtitles(stream.header, header_field::k_stream_handler) ||
            names_subtitles(stream.format, header_field::k_bitmap_compression);
@@ -194,6 +191,22 @@ bool find_first_frames(HeaderBytes buf, const Chunk& list, bool in_movi, AviLayo
 }
 
 } // namespace
+
+std::optional<std::string_view> chunk_code(HeaderBytes bytes, const std::optional<ChunkData>& chunk,
+                                           std::size_t offset)
+{
+    constexpr std::size_t k_code_length = 4;
+    if (!chunk || !chunk->holds(offset, k_code_length)) {
+        return std::nullopt;
+    }
+    return std::string_view(reinterpret_cast<const char*>(bytes.data() + chunk->at + offset),
+                            k_code_length);
+}
+
+bool has_no_video(const AviLayout& layout)
+{
+    return layout.all_streams_seen && layout.video_streams == 0;
+}
 
 bool has_audio_stream(const AviLayout& layout)
 {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace vexlor::probe {
 
@@ -97,6 +98,14 @@ enum class WalkDepth {
 };
 
 AviLayout walk_avi(HeaderBytes snapshot, WalkDepth depth);
+
+// The four bytes of a code (a stream type, a handler, a compression) at `offset` of a chunk's data,
+// as stored: a view into `bytes`, empty where the chunk does not hold them.
+std::optional<std::string_view> chunk_code(HeaderBytes bytes, const std::optional<ChunkData>& chunk,
+                                           std::size_t offset);
+
+// Whether every stream header was seen and none of them holds pictures: sound alone, or nothing.
+bool has_no_video(const AviLayout& layout);
 
 // Whether the file may have an audio stream: one was seen, or the header was not seen whole,
 // where the stream is taken to be there, as the fixed-place reading has always taken it.

@@ -20,8 +20,6 @@ namespace {
 
 using namespace header_field;
 
-constexpr std::size_t k_code_length = 4;
-
 // MPEG-4 visual start codes: 00 00 01 and one byte.
 constexpr std::uint8_t k_user_data_start = 0xB2;
 constexpr std::uint8_t k_picture_start = 0xB6;
@@ -52,25 +50,11 @@ std::string escaped(std::string_view bytes)
     return text;
 }
 
-// The four bytes of a code as stored, a view into the snapshot.
-std::optional<std::string_view> raw_code(HeaderBytes buf, const std::optional<ChunkData>& chunk,
-                                         std::size_t offset)
-{
-    if (!chunk || !chunk->holds(offset, k_code_length)) {
-        return std::nullopt;
-    }
-    return std::string_view(reinterpret_cast<const char*>(buf.data() + chunk->at + offset),
-                            k_code_length);
-}
-
 std::optional<std::string> code_at(HeaderBytes buf, const std::optional<ChunkData>& chunk,
                                    std::size_t offset)
 {
-    if (!chunk || !chunk->holds(offset, k_code_length)) {
-        return std::nullopt;
-    }
-    return escaped(std::string_view(reinterpret_cast<const char*>(buf.data() + chunk->at + offset),
-                                    k_code_length));
+    const auto code = chunk_code(buf, chunk, offset);
+    return code ? std::optional<std::string>(escaped(*code)) : std::nullopt;
 }
 
 std::size_t skip_digits(std::string_view text, std::size_t at)
@@ -333,8 +317,7 @@ Details read_details(HeaderBytes buf, const AviLayout& layout)
     }
     const auto microseconds = field32(buf, layout.main_header, k_microseconds_per_frame);
     const auto total_frames = field32(buf, layout.main_header, k_total_frames);
-    const bool no_video = layout.all_streams_seen && layout.video_streams == 0;
-    if (no_video) {
+    if (has_no_video(layout)) {
         // No picture: the sound's own header measures the film, as the Time field has it.
         const auto audio_scale = field32(buf, layout.audio.header, k_stream_scale);
         const auto audio_rate = field32(buf, layout.audio.header, k_stream_rate);
@@ -366,8 +349,8 @@ Details read_details(HeaderBytes buf, const AviLayout& layout)
         details.audio_channels = read_le16(buf, layout.audio.format->at + k_wave_channels);
     }
     details.audio_vbr = audio_is_variable(buf, layout);
-    if (const auto compression = raw_code(buf, layout.video.format, k_bitmap_compression)) {
-        const auto handler = raw_code(buf, layout.video.header, k_stream_handler);
+    if (const auto compression = chunk_code(buf, layout.video.format, k_bitmap_compression)) {
+        const auto handler = chunk_code(buf, layout.video.header, k_stream_handler);
         if (const auto name = video_format_name(*compression, handler.value_or(""))) {
             details.video_format = std::string(*name);
         }

@@ -56,7 +56,6 @@ void operacje_divx::take_snapshot(std::size_t bytes)
     // hold it for as long as the batch runs.
     std::vector<std::uint8_t>().swap(long_header);
     m_places = {};
-    m_no_video = false;
     m_most_frames = 0;
     m_video_format_text.clear();
     m_audio_format_name.reset();
@@ -97,7 +96,6 @@ void operacje_divx::take_layout(const AviLayout& layout, std::int64_t file_size)
     m_places.audio_format = place_of(layout.audio.format, k_wave_bytes_per_second + 4);
     m_places.dmlh = place_of(layout.dmlh, k_dmlh_total_frames + 4);
     m_places.software = layout.software;
-    m_no_video = layout.riff_avi && layout.all_streams_seen && layout.video_streams == 0;
     if (m_places.audio_format) {
         m_audio_format_name = audio_format(bytes, layout);
         m_audio_rate = audio_rate(bytes, layout);
@@ -107,14 +105,10 @@ void operacje_divx::take_layout(const AviLayout& layout, std::int64_t file_size)
     }
     // The name the details give the format, with the code that says it: the handler, else the
     // format's compression code.
-    const auto code_at = [&](const std::optional<ChunkData>& chunk, std::size_t at) {
-        return chunk && chunk->holds(at, 4)
-                   ? std::string_view(reinterpret_cast<const char*>(bytes.data() + chunk->at + at),
-                                      4)
-                   : std::string_view();
-    };
-    const std::string_view handler = code_at(layout.video.header, k_stream_handler);
-    const std::string_view compression = code_at(layout.video.format, k_bitmap_compression);
+    const std::string_view handler =
+        chunk_code(bytes, layout.video.header, k_stream_handler).value_or("");
+    const std::string_view compression =
+        chunk_code(bytes, layout.video.format, k_bitmap_compression).value_or("");
     const auto name = video_format_name(compression, handler);
     if (!name) {
         return;

@@ -53,9 +53,6 @@ public:
     // the standard header layout puts it. The file's size bounds the frames it can hold.
     void take_layout(const AviLayout& layout, std::int64_t file_size);
 
-    // Whether the walk saw every stream header and found no video stream among them.
-    [[nodiscard]] bool lacks_video() const { return m_no_video; }
-
     // Main AVI header.
     const std::string& frame_size_text();
     const std::string& fps_text();
@@ -105,7 +102,6 @@ private:
     void format_playing_time();
 
     Places m_places;
-    bool m_no_video = false;
     // Each frame takes a chunk header of 8 bytes at least: a count beyond that is a writer's
     // placeholder (ffmpeg writing to a pipe stores 2^30), no count of frames.
     std::uint64_t m_most_frames = 0;
