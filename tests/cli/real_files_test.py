@@ -19,6 +19,9 @@ import sys
 import tempfile
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+import real_files  # noqa: E402
+
 CLI = REAL = FIXTURES = None
 MADE = {}
 
@@ -513,20 +516,7 @@ PICTURE = ["-f", "lavfi", "-i", "testsrc=size=64x48:rate=25"]
 def main():
     global CLI, REAL, FIXTURES
     CLI, REAL, FIXTURES = sys.argv.pop(1), sys.argv.pop(1), sys.argv.pop(1)
-    if shutil.which("ffprobe") is None:
-        print("skipped: ffprobe is not installed (Debian package ffmpeg)")
-        sys.exit(77)
-    try:
-        with open(os.path.join(REAL, "manifest.json")) as manifest:
-            made = json.load(manifest)
-    except FileNotFoundError:
-        print(f"skipped: no real files in {REAL}; the real_files.make test writes them")
-        sys.exit(77)
-    for name, reason in made["skipped"].items():
-        print(f"not made, not checked: {name}: {reason}")
-    if not made["made"]:
-        sys.exit(77)
-    MADE.update(made["made"])
+    MADE.update(real_files.manifest_or_skip(REAL, "made")["made"])
     unittest.main(verbosity=2)
 
 

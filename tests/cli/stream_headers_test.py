@@ -19,6 +19,9 @@ import subprocess
 import sys
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+import real_files  # noqa: E402
+
 CLI = REAL = None
 FILES = {}  # name -> what it shows, for every real file that was made
 
@@ -578,20 +581,7 @@ class StreamHeaders(unittest.TestCase):
 def main():
     global CLI, REAL
     CLI, REAL = sys.argv.pop(1), sys.argv.pop(1)
-    if shutil.which("ffprobe") is None:
-        print("skipped: ffprobe is not installed (Debian package ffmpeg)")
-        sys.exit(77)
-    try:
-        with open(os.path.join(REAL, "manifest.json")) as manifest:
-            made = json.load(manifest)
-    except FileNotFoundError:
-        print(f"skipped: no real files in {REAL}; the real_files.make test writes them")
-        sys.exit(77)
-    for name, reason in made["skipped"].items():
-        if name in FIELDS:
-            print(f"not made, not checked: {name}: {reason}")
-    if not made.get("headers"):
-        sys.exit(77)
+    made = real_files.manifest_or_skip(REAL, "headers")
     FILES.update(made["made"])
     FILES.update(made["headers"])
     unittest.main(verbosity=2)

@@ -478,6 +478,26 @@ def pipe_output(folder):
                        stdout=out, stderr=subprocess.PIPE, check=True, timeout=300)
 
 
+def manifest_or_skip(folder, group):
+    """FOLDER/manifest.json, for a test of the files of `group` ("made" or "headers"): names each
+    file that could not be made, and ends the test with 77, which CTest counts as skipped, where
+    ffprobe is missing or no file of the group is there."""
+    if shutil.which("ffprobe") is None:
+        print("skipped: ffprobe is not installed (Debian package ffmpeg)")
+        sys.exit(77)
+    try:
+        with open(os.path.join(folder, "manifest.json")) as manifest:
+            made = json.load(manifest)
+    except FileNotFoundError:
+        print(f"skipped: no real files in {folder}; the real_files.make test writes them")
+        sys.exit(77)
+    for name, reason in made["skipped"].items():
+        print(f"not made, not checked: {name}: {reason}")
+    if not made.get(group):
+        sys.exit(77)
+    return made
+
+
 def main():
     if len(sys.argv) != 3 or sys.argv[1] not in ("make", "remove"):
         sys.exit(__doc__)
