@@ -3,6 +3,8 @@
 #include "app/texts.hpp"
 #include "platform/file_routines.hpp"
 
+#include <utility>
+
 namespace vexlor::app {
 
 namespace {
@@ -29,7 +31,7 @@ void MainWindow::activate(const std::optional<std::string>& first_argument)
     }
     // No open test on this path: every refusal of the command-line file, one that cannot be
     // opened included, is reported as not DivX.
-    if (probe::analyse_file(m_command_line_path, m_view, m_report) != probe::Outcome::accepted) {
+    if (!show_file(m_command_line_path)) {
         m_view.show_message_box(k_not_divx_message);
         m_view.close_window();
     }
@@ -70,9 +72,22 @@ void MainWindow::try_file(const std::string& path)
         refuse(k_cannot_open_message);
         return;
     }
-    if (probe::analyse_file(path, m_view, m_report) != probe::Outcome::accepted) {
+    if (!show_file(path)) {
         refuse(k_not_divx_message);
     }
+}
+
+bool MainWindow::show_file(const std::string& path)
+{
+    probe::Analysis analysis = probe::analyse_file(path);
+    if (analysis.outcome != probe::Outcome::accepted) {
+        return false;
+    }
+    for (const probe::Field field : probe::k_fill_order) {
+        m_view.set_field(field, analysis.field(field));
+    }
+    m_report = std::move(analysis.report);
+    return true;
 }
 
 void MainWindow::refuse(std::string_view message)

@@ -13,8 +13,10 @@ namespace vexlor::app {
 
 // What the main window's view provides. The field texts arrive through set_field: UTF-8, except
 // the name and the folder, which are the path's own bytes in the file system's encoding.
-class MainWindowView : public probe::FieldSink {
+class MainWindowView {
 public:
+    virtual void set_field(probe::Field field, std::string_view text) = 0;
+
     // A message box of its own, tied to no window: caption "Info", an OK button, no icon.
     // Returns once the user has dismissed it.
     virtual void show_message_box(std::string_view text) = 0;
@@ -75,6 +77,8 @@ private:
     // converter text of the last accepted file and sets the three figures to 0.
     void try_file(const std::string& path);
     void refuse(std::string_view message);
+    // Analyses the file; an accepted one fills the fields and becomes what More info shows.
+    bool show_file(const std::string& path);
 
     MainWindowView& m_view;
     probe::Report m_report;

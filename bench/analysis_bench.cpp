@@ -69,41 +69,25 @@ void BM_AnalyseFileAlone(benchmark::State& state)
 }
 BENCHMARK(BM_AnalyseFileAlone);
 
-void BM_AnalyseFileInBatch(benchmark::State& state, bool read_past)
+// What a batch does once a file's snapshot is in: the analysis, with the folder's listing that
+// the batch holds already.
+void BM_AnalyseInBatch(benchmark::State& state, bool deep)
 {
     const auto listing = vexlor::platform::text_file_names(sample().folder());
-    for (auto _ : state) {
-        // A batch splits each path once, as it hands the path on.
-        benchmark::DoNotOptimize(vexlor::cli::analyse_path(
-            sample().path(), vexlor::platform::split_path(sample().path()), listing, read_past));
-    }
-}
-BENCHMARK_CAPTURE(BM_AnalyseFileInBatch, snapshot, false);
-// The sample is shorter than the snapshot: this is the cost of opening it again, no read.
-BENCHMARK_CAPTURE(BM_AnalyseFileInBatch, deep, true);
-
-class NoFields final : public vexlor::probe::FieldSink {
-public:
-    void set_field(vexlor::probe::Field, std::string_view text) override
-    {
-        benchmark::DoNotOptimize(text.data());
-    }
-};
-
-void BM_AnalyseSnapshotOnly(benchmark::State& state)
-{
     vexlor::probe::operacje_divx probe;
-    vexlor::platform::OpenError error{};
-    const std::int64_t size = probe.read_header_snapshot(sample().path(), error);
-    const vexlor::platform::PathParts parts = vexlor::platform::split_path(sample().path());
-    NoFields fields;
-    vexlor::probe::Report report;
+    vexlor::probe::FileRead read;
+    read.path = sample().path();
+    read.parts = vexlor::platform::split_path(sample().path());
+    read.file_size = probe.read_header_snapshot(sample().path(), read.error);
+    read.subtitle_files = &listing;
+    read.deep = deep;
     for (auto _ : state) {
-        vexlor::probe::analyse_snapshot(probe, size, parts, vexlor::probe::SubtitleVerdict::yes,
-                                        fields, report);
+        benchmark::DoNotOptimize(vexlor::probe::analyse(probe, read));
     }
 }
-BENCHMARK(BM_AnalyseSnapshotOnly);
+BENCHMARK_CAPTURE(BM_AnalyseInBatch, snapshot, false);
+// The sample is shorter than the snapshot: this is the cost of opening it again, no read.
+BENCHMARK_CAPTURE(BM_AnalyseInBatch, deep, true);
 
 void BM_ReadDetails(benchmark::State& state)
 {

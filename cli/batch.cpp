@@ -315,9 +315,14 @@ private:
         // Opened: the folder may close now, unless other paths hold it.
         entry.job.item.folder.reset();
         const Job& job = entry.job;
-        const FileResult result =
-            analyse_read_path(job.item.path, job.parts(), *job.item.text_files, *entry.probe,
-                              {size, error}, m_runner.m_reads.read_past);
+        probe::FileRead read;
+        read.path = job.item.path;
+        read.parts = job.parts();
+        read.file_size = size;
+        read.error = error;
+        read.subtitle_files = job.item.text_files.get();
+        read.deep = m_runner.m_reads.read_past;
+        const FileResult result{probe::analyse(*entry.probe, read), job.item.path};
         render(job.sequence, result, finished);
         m_free.push_back(index);
     }

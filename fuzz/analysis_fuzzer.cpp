@@ -1,6 +1,6 @@
-// Feeds arbitrary bytes through the whole analysis of a snapshot, the details, the reads past
-// the snapshot and every output format: any crash, sanitizer report, or output that is not valid
-// UTF-8 is a finding.
+// Feeds arbitrary bytes through the programs' own entry to the analysis (the fields, the details,
+// the reads past the snapshot, the playback verdict) and every output format: any crash,
+// sanitizer report, or output that is not valid UTF-8 is a finding.
 //
 // An input is a 16-bit little-endian length n, then n bytes of settings, then the file's first
 // bytes (the snapshot, zero-padded to its 12489 bytes). The settings are 7 bytes that add to the
@@ -13,11 +13,6 @@
 #include "cli/text_report.hpp"
 #include "platform/path_split.hpp"
 #include "probe/analysis.hpp"
-#include "probe/details.hpp"
-#include "probe/header_list.hpp"
-#include "probe/past_snapshot.hpp"
-#include "probe/playback.hpp"
-#include "probe/side_texts.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -106,10 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string_view answers = settings;
 
-    vexlor::cli::FileResult result;
-    result.path = path;
-    result.read_past = true;
-    const vexlor::platform::PathParts parts = vexlor::platform::split_path(result.path);
+    const vexlor::platform::PathParts parts = vexlor::platform::split_path(path);
     // A folder that holds subtitle files named after this very name, and one that is not.
     const std::string name(parts.name);
     const std::string stem = name.substr(0, name.rfind('.'));
@@ -117,20 +109,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                               "other.ass"};
     // The answers serve the rest of a long header list first, then the reads of --deep.
     ScriptedFile file(answers);
-    vexlor::probe::read_header_list(probe, static_cast<std::uint64_t>(file_size), file);
-    const vexlor::probe::AviLayout layout =
-        vexlor::probe::walk_avi(probe.header_bytes(), vexlor::probe::WalkDepth::first_frame);
-    vexlor::cli::FieldRecorder recorder(result);
-    vexlor::probe::analyse_snapshot(
-        probe, layout, file_size, parts,
-        vexlor::probe::check_subtitles(vexlor::probe::base_name_of(parts.name), listing), recorder,
-        result.report);
-
-    result.details = vexlor::probe::read_details(probe.header_bytes(), layout);
-    vexlor::probe::add_past_snapshot(result.details, probe.header_bytes(), layout,
-                                     static_cast<std::uint64_t>(file_size), file);
-    vexlor::probe::judge_playback(result.details, {file_size, result.report.average_rate});
-    result.details.subtitle_files = vexlor::probe::subtitle_files(name, listing);
+    vexlor::probe::FileRead read;
+    read.path = path;
+    read.parts = parts;
+    read.file_size = file_size;
+    read.subtitle_files = &listing;
+    read.reader = &file;
+    read.deep = true;
+    vexlor::cli::FileResult result{vexlor::probe::analyse(probe, read), path};
 
     // The text report shows names byte for byte; the machine formats are UTF-8 always.
     (void)vexlor::cli::file_text(vexlor::cli::k_text_format, result);

@@ -1,6 +1,7 @@
 #include "probe/analysis.hpp"
 
 #include "platform/path_split.hpp"
+#include "platform/text_files.hpp"
 #include "probe/avi_layout.hpp"
 #include "probe/header_list.hpp"
 #include "probe/number_text.hpp"
@@ -85,17 +86,17 @@ std::string_view base_name_of(std::string_view file_name)
     return file_name.size() < 4 ? std::string_view{} : file_name.substr(0, file_name.size() - 4);
 }
 
-void analyse_snapshot(operacje_divx& probe, std::int64_t file_size, platform::PathParts path,
-                      SubtitleVerdict subtitles, FieldSink& fields, Report& report)
-{
-    analyse_snapshot(probe, walk_avi(probe.header_bytes(), WalkDepth::first_frame), file_size, path,
-                     subtitles, fields, report);
-}
+namespace {
 
-void analyse_snapshot(operacje_divx& probe, const AviLayout& layout, std::int64_t file_size,
-                      platform::PathParts path, SubtitleVerdict subtitles, FieldSink& fields,
-                      Report& report)
+// The twelve fields, the summary line and the rough figures of an accepted file whose chunks
+// are walked into `layout`.
+void fill_fields(operacje_divx& probe, const AviLayout& layout, std::int64_t file_size,
+                 platform::PathParts path, SubtitleVerdict subtitles, Analysis& analysis)
 {
+    Report& report = analysis.report;
+    const auto set_field = [&](Field field, std::string_view text) {
+        analysis.field(field) = text;
+    };
     probe.take_layout(layout, file_size);
     const std::int64_t megabytes = file_size / k_bytes_per_megabyte;
     std::string size_text;
@@ -103,20 +104,20 @@ void analyse_snapshot(operacje_divx& probe, const AviLayout& layout, std::int64_
     size_text += " mB";
 
     std::string summary = "| ";
-    fields.set_field(Field::name, path.name);
+    set_field(Field::name, path.name);
     summary += path.name;
-    fields.set_field(Field::folder, path.folder);
+    set_field(Field::folder, path.folder);
     summary += ", ";
-    fields.set_field(Field::file_size, size_text);
+    set_field(Field::file_size, size_text);
     summary += size_text;
     summary += ", ";
     const SubtitleTexts subtitle = subtitle_texts(subtitles);
-    fields.set_field(Field::subtitles, subtitle.field);
+    set_field(Field::subtitles, subtitle.field);
     summary += subtitle.summary;
 
     // Each operation overwrites the record's one text, so each is used before the next call.
     const auto show = [&](Field field, std::string_view text, std::string_view separator) {
-        fields.set_field(field, text);
+        set_field(field, text);
         summary += text;
         summary += separator;
     };
@@ -124,9 +125,9 @@ void analyse_snapshot(operacje_divx& probe, const AviLayout& layout, std::int64_
     if (has_no_video(layout)) {
         // No picture to measure or count: the sound's own header gives the playing time.
         show(Field::codec, k_no_video_text, ", ");
-        fields.set_field(Field::video_size, {});
+        set_field(Field::video_size, {});
         show(Field::time, probe.audio_playing_time_text(), " sec. | ");
-        fields.set_field(Field::fps, {});
+        set_field(Field::fps, {});
         seconds = probe.seconds;
     } else {
         show(Field::codec, probe.identify_video_codec(), ", ");
@@ -143,10 +144,10 @@ void analyse_snapshot(operacje_divx& probe, const AviLayout& layout, std::int64_
         show(Field::channels, probe.audio_channels_text(), " |");
     } else {
         show(Field::audio_codec, k_no_audio_text, " |");
-        fields.set_field(Field::sampling_rate, {});
-        fields.set_field(Field::channels, {});
+        set_field(Field::sampling_rate, {});
+        set_field(Field::channels, {});
     }
-    fields.set_field(Field::all_in_one, summary);
+    set_field(Field::all_in_one, summary);
 
     report.summary_line = std::move(summary);
     report.converter_text = probe.read_converter_text();
@@ -169,62 +170,82 @@ void analyse_snapshot(operacje_divx& probe, const AviLayout& layout, std::int64_
             : static_cast<std::int64_t>(exact_megabytes * 1024 / static_cast<double>(seconds));
 }
 
-namespace {
-
-// Lists the folder for every file, as a single analysis does.
-class FolderListing final : public SubtitleLookup {
+// Opens the file at its path for the reads past the snapshot, once, when the first is made.
+class PathReader final : public FileReader {
 public:
-    SubtitleVerdict verdict(std::string_view folder, std::string_view base_name) override
+    explicit PathReader(std::string_view path) : m_path(path) {}
+    std::size_t read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) override
     {
-        return check_subtitles(folder, base_name);
+        if (!m_tried) {
+            m_tried = true;
+            m_open =
+                platform::open_unshared(std::string(m_path), m_file) == platform::OpenError::none;
+        }
+        return m_open ? m_file.read_at(offset, buffer, size) : 0;
     }
+
+private:
+    std::string_view m_path;
+    platform::UnsharedFile m_file;
+    bool m_tried = false;
+    bool m_open = false;
 };
 
 } // namespace
 
-Outcome analyse_file(const std::string& path, FieldSink& fields, Report& report)
+Analysis analyse(operacje_divx& probe, const FileRead& read)
 {
-    FolderListing listing;
-    return analyse_file(path, platform::split_path(path), fields, report, listing);
-}
-
-Outcome analyse_file(const std::string& path, platform::PathParts parts, FieldSink& fields,
-                     Report& report, SubtitleLookup& subtitles, AnalysisOptions options)
-{
-    operacje_divx probe;
-    ReadStart start;
-    start.file_size = probe.read_header_snapshot(path, start.error);
-    return analyse_read_file(path, probe, start, parts, fields, report, subtitles, options);
-}
-
-Outcome analyse_read_file(const std::string& path, operacje_divx& probe, ReadStart start,
-                          platform::PathParts parts, FieldSink& fields, Report& report,
-                          SubtitleLookup& subtitles, AnalysisOptions options)
-{
-    if (start.file_size < 0) {
-        return start.error == platform::OpenError::none ? Outcome::unreadable
-                                                        : outcome_of(start.error);
+    Analysis analysis;
+    analysis.read_past = read.deep;
+    if (read.file_size < 0) {
+        analysis.outcome =
+            read.error == platform::OpenError::none ? Outcome::unreadable : outcome_of(read.error);
+        return analysis;
     }
-    if (start.file_size <= k_minimum_size) {
-        return Outcome::too_small;
+    if (read.file_size <= k_minimum_size) {
+        analysis.outcome = Outcome::too_small;
+        return analysis;
     }
     if (!is_riff_avi(probe.header_buffer)) {
-        return Outcome::not_avi;
+        analysis.outcome = Outcome::not_avi;
+        return analysis;
     }
-    const SubtitleVerdict verdict = subtitles.verdict(parts.folder, base_name_of(parts.name));
-    read_header_list(probe, static_cast<std::uint64_t>(start.file_size), path);
+    // A folder is listed only for a file worth it; a caller reading many files of one folder
+    // lists it once and hands the listing in.
+    std::vector<std::string> listed;
+    if (read.subtitle_files == nullptr) {
+        listed = platform::text_file_names(read.parts.folder);
+    }
+    const std::vector<std::string>& subtitle_files =
+        read.subtitle_files != nullptr ? *read.subtitle_files : listed;
+
+    PathReader reopened(read.path);
+    FileReader& reader = read.reader != nullptr ? *read.reader : reopened;
+    const auto file_size = static_cast<std::uint64_t>(read.file_size);
+    read_header_list(probe, file_size, reader);
     // One walk for the fields and the details, into the first frames, whose rates the audio
     // field may need.
     const AviLayout layout = walk_avi(probe.header_bytes(), WalkDepth::first_frame);
-    analyse_snapshot(probe, layout, start.file_size, parts, verdict, fields, report);
-    if (options.details != nullptr) {
-        *options.details = read_details(probe.header_bytes(), layout);
-        if (options.read_past) {
-            add_past_snapshot(*options.details, path, probe.header_bytes(), layout);
-        }
-        judge_playback(*options.details, {start.file_size, report.average_rate});
+    fill_fields(probe, layout, read.file_size, read.parts,
+                check_subtitles(base_name_of(read.parts.name), subtitle_files), analysis);
+    analysis.details = read_details(probe.header_bytes(), layout);
+    if (read.deep) {
+        add_past_snapshot(analysis.details, probe.header_bytes(), layout, file_size, reader);
     }
-    return Outcome::accepted;
+    judge_playback(analysis.details, {read.file_size, analysis.report.average_rate});
+    analysis.details.subtitle_files = probe::subtitle_files(read.parts.name, subtitle_files);
+    return analysis;
+}
+
+Analysis analyse_file(const std::string& path, bool deep)
+{
+    operacje_divx probe;
+    FileRead read;
+    read.path = path;
+    read.parts = platform::split_path(path);
+    read.file_size = probe.read_header_snapshot(path, read.error);
+    read.deep = deep;
+    return analyse(probe, read);
 }
 
 } // namespace vexlor::probe

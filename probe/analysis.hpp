@@ -1,5 +1,6 @@
-// One whole analysis of one file: the twelve field texts in the order the window fills them,
-// the summary line, the converter text and the three rough figures.
+// One whole analysis of one file, the one road from what was read of it to what every front end
+// shows: the twelve field texts, the summary line, the converter text, the three rough figures
+// and the details.
 #pragma once
 
 #include "platform/file_routines.hpp"
@@ -7,12 +8,16 @@
 #include "probe/avi_layout.hpp"
 #include "probe/details.hpp"
 #include "probe/operacje_divx.hpp"
+#include "probe/past_snapshot.hpp"
 #include "probe/side_texts.hpp"
 #include "probe/snapshot.hpp"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vexlor::probe {
 
@@ -33,15 +38,6 @@ enum class Field {
 };
 
 inline constexpr int k_field_count = 12;
-
-// Where the field texts go: the main window, or a recorder in the CLI and the tests.
-class FieldSink {
-public:
-    virtual void set_field(Field field, std::string_view text) = 0;
-
-protected:
-    ~FieldSink() = default;
-};
 
 // What the More info window shows: the values of the last accepted file. The caller keeps it;
 // a refused file leaves it as it was.
@@ -71,59 +67,58 @@ std::string_view describe(Outcome outcome);
 // Files of this size or less are refused.
 inline constexpr std::int64_t k_minimum_size = 4096;
 
-// The snapshot-driven part of an analysis, for a file already read and accepted: `file_size` is
-// above k_minimum_size, `path` the file's path split into folder and name, `subtitles` the
-// verdict for that folder. A file without an audio stream gets "no audio" and no audio figures.
-void analyse_snapshot(operacje_divx& probe, std::int64_t file_size, platform::PathParts path,
-                      SubtitleVerdict subtitles, FieldSink& fields, Report& report);
-
-// The same with the snapshot's chunks already walked into `layout`, so that a caller that also
-// reads the details walks them once.
-void analyse_snapshot(operacje_divx& probe, const AviLayout& layout, std::int64_t file_size,
-                      platform::PathParts path, SubtitleVerdict subtitles, FieldSink& fields,
-                      Report& report);
-
 // The refusal that a failure to open stands for.
 Outcome outcome_of(platform::OpenError error);
 
-// Answers the subtitle test for a file's folder. A caller that analyses many files of one folder
-// gives its own, so the folder is listed once instead of once per file.
-class SubtitleLookup {
-public:
-    virtual SubtitleVerdict verdict(std::string_view folder, std::string_view base_name) = 0;
-
-protected:
-    ~SubtitleLookup() = default;
-};
-
-// Analyses the file at `path`. Refuses, changing nothing, a file that cannot be opened with no
-// sharing, is 4096 bytes or less, or does not start as an AVI file.
-Outcome analyse_file(const std::string& path, FieldSink& fields, Report& report);
-
-// What an analysis gives beyond the fields and the report, for an accepted file.
-struct AnalysisOptions {
-    // Receives what read_details finds, all but the subtitle files; nothing when null.
-    Details* details = nullptr;
-    // With `details`, also what read_past_snapshot finds, which opens the file once more.
+// One file's analysis: its outcome, and for an accepted file the twelve field texts, the
+// report and the details. A refused file has empty fields and details.
+struct Analysis {
+    Outcome outcome = Outcome::accepted;
+    std::array<std::string, k_field_count> fields; // by Field, the edit number less one
+    Report report;
+    Details details;
+    // Whether the reads past the snapshot were made, which alone answer two of the details.
     bool read_past = false;
+
+    [[nodiscard]] const std::string& field(Field which) const
+    {
+        return fields[static_cast<std::size_t>(which) - 1];
+    }
+    std::string& field(Field which) { return fields[static_cast<std::size_t>(which) - 1]; }
 };
 
-// A file's start as read_header_snapshot read it into a probe record: the file's size, or -1
-// with the reason it could not be opened.
-struct ReadStart {
+// The order in which the main window fills its fields, the summary last.
+inline constexpr std::array<Field, k_field_count> k_fill_order{
+    Field::name,        Field::folder,        Field::file_size, Field::subtitles,
+    Field::codec,       Field::video_size,    Field::time,      Field::fps,
+    Field::audio_codec, Field::sampling_rate, Field::channels,  Field::all_in_one,
+};
+
+// What was read of one file before its analysis: the snapshot itself is in the probe record
+// that the analysis is given.
+struct FileRead {
+    // The file's path, opened again for the reads past the snapshot where no `reader` is given.
+    std::string_view path;
+    // The path split into folder and name.
+    platform::PathParts parts;
+    // The file's size, or -1 with the reason it could not be opened.
     std::int64_t file_size = -1;
     platform::OpenError error = platform::OpenError::none;
+    // The subtitle files of the file's folder as platform::text_file_names lists them; where
+    // null, the folder is listed for an accepted file alone.
+    const std::vector<std::string>* subtitle_files = nullptr;
+    // The reads past the snapshot: the rest of a long header list and, with `deep`, the index
+    // and the first video frame. Null: the file at `path` is opened once more if they are needed.
+    FileReader* reader = nullptr;
+    bool deep = false;
 };
 
-// The same for a path its caller has split already into `parts`, with the subtitle verdict from
-// `subtitles`, asked only for an accepted file.
-Outcome analyse_file(const std::string& path, platform::PathParts parts, FieldSink& fields,
-                     Report& report, SubtitleLookup& subtitles, AnalysisOptions options = {});
+// Analyses a file whose snapshot is in `probe`. Refuses a file that could not be opened, is
+// 4096 bytes or less, or does not start as an AVI file.
+Analysis analyse(operacje_divx& probe, const FileRead& read);
 
-// The same for a file at `path` whose start the caller has read into `probe` already.
-Outcome analyse_read_file(const std::string& path, operacje_divx& probe, ReadStart start,
-                          platform::PathParts parts, FieldSink& fields, Report& report,
-                          SubtitleLookup& subtitles, AnalysisOptions options = {});
+// The same for a file that its caller has not read: its snapshot is read first.
+Analysis analyse_file(const std::string& path, bool deep = false);
 
 // The base name the subtitle test looks for: the file name without its last four characters,
 // empty when the name is shorter.

@@ -15,16 +15,15 @@
 
 namespace {
 
-using vexlor::probe::analyse_file;
 using vexlor::probe::Field;
 using vexlor::probe::Outcome;
 using vexlor::probe::Report;
 using vexlor::test::SnapshotBuilder;
 using vexlor::test::TempDir;
 
-class Recorder final : public vexlor::probe::FieldSink {
+class Recorder {
 public:
-    void set_field(Field field, std::string_view text) override
+    void set_field(Field field, std::string_view text)
     {
         writes.emplace_back(field, std::string(text));
     }
@@ -39,6 +38,20 @@ public:
     }
     std::vector<std::pair<Field, std::string>> writes;
 };
+
+// Takes the analysis of `path` as the main window does: an accepted file's fields in the
+// window's order and its report; a refusal leaves both as they were.
+Outcome analyse_file(const std::string& path, Recorder& fields, Report& report)
+{
+    const vexlor::probe::Analysis analysis = vexlor::probe::analyse_file(path);
+    if (analysis.outcome == Outcome::accepted) {
+        for (const Field field : vexlor::probe::k_fill_order) {
+            fields.set_field(field, analysis.field(field));
+        }
+        report = analysis.report;
+    }
+    return analysis.outcome;
+}
 
 constexpr const char* k_sample_film_summary =
     "| movie.avi, 700 mB, no subtitles | DivX ;-) MPEG-4 Low-Motion, 640x272 pixels, "

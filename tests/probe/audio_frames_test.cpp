@@ -4,7 +4,6 @@
 #include "probe/audio_frames.hpp"
 #include "probe/details.hpp"
 #include "probe/operacje_divx.hpp"
-#include "tests/support/field_texts.hpp"
 #include "tests/support/sample_avi.hpp"
 #include "tests/support/snapshot_builder.hpp"
 
@@ -352,29 +351,28 @@ SnapshotBuilder video_only()
     return builder.tag(400, "strf").le16(408, 0x0055).le16(410, 2).le32(412, 44100).le32(416, 16000);
 }
 
-struct Analysis {
-    vexlor::test::FieldTexts fields;
-    vexlor::probe::Report report;
-};
+using vexlor::probe::Analysis;
 
 Analysis analyse(const SnapshotBuilder& builder, std::int64_t file_size)
 {
     vexlor::probe::operacje_divx probe;
     probe.header_buffer = builder.snapshot();
-    Analysis analysis;
-    vexlor::probe::analyse_snapshot(probe, file_size, {"/films/", "silent.avi"},
-                                    vexlor::probe::SubtitleVerdict::none, analysis.fields,
-                                    analysis.report);
-    return analysis;
+    const std::vector<std::string> no_subtitle_files;
+    vexlor::probe::FileRead read;
+    read.path = "/films/silent.avi";
+    read.parts = {"/films/", "silent.avi"};
+    read.file_size = file_size;
+    read.subtitle_files = &no_subtitle_files;
+    return vexlor::probe::analyse(probe, read);
 }
 
 TEST(NoAudio, FieldsSummaryAndFigures)
 {
     const Analysis silent = analyse(video_only(), 734'003'200);
-    EXPECT_EQ(silent.fields.texts.at(Field::audio_codec), "no audio");
-    EXPECT_EQ(silent.fields.texts.at(Field::sampling_rate), "");
-    EXPECT_EQ(silent.fields.texts.at(Field::channels), "");
-    EXPECT_EQ(silent.fields.texts.at(Field::all_in_one),
+    EXPECT_EQ(silent.field(Field::audio_codec), "no audio");
+    EXPECT_EQ(silent.field(Field::sampling_rate), "");
+    EXPECT_EQ(silent.field(Field::channels), "");
+    EXPECT_EQ(silent.field(Field::all_in_one),
               "| silent.avi, 700 mB, no subtitles | DivX ;-) MPEG-4 Low-Motion, 640x272 pixels, "
               "00:01:35:12 sec., 25.00 frames per sec. | no audio |");
     EXPECT_EQ(silent.report.audio_megabytes, 0.0F);
@@ -400,7 +398,7 @@ TEST(NoAudio, OnlyWhereTheWholeHeaderWasSeen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(analyse(c.builder, 10'000).fields.texts.at(Field::audio_codec), c.audio);
+        EXPECT_EQ(analyse(c.builder, 10'000).field(Field::audio_codec), c.audio);
     }
 }
 

@@ -5,7 +5,6 @@
 #include "probe/operacje_divx.hpp"
 #include "probe/side_texts.hpp"
 #include "probe/tables.hpp"
-#include "tests/support/field_texts.hpp"
 #include "tests/support/sample_avi.hpp"
 #include "tests/support/snapshot_builder.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -25,7 +24,6 @@ using vexlor::probe::Details;
 using vexlor::probe::IndexKind;
 using vexlor::probe::operacje_divx;
 using vexlor::probe::read_details;
-using vexlor::test::FieldTexts;
 using vexlor::test::SnapshotBuilder;
 
 // The end of the usual header list, where further header chunks go in these tests.
@@ -130,12 +128,12 @@ TEST(OpenDmlTime, WholeAnalysisUsesTheWholeCount)
     const std::string path = dir.path("film.avi");
     SnapshotBuilder builder = sample_film_header().video_timing(1, 25, 360000);
     add_odml(builder, k_after_streams).write_file(path, 3'000'000'000ULL);
-    FieldTexts fields;
-    vexlor::probe::Report report;
-    ASSERT_EQ(vexlor::probe::analyse_file(path, fields, report), vexlor::probe::Outcome::accepted);
+    const vexlor::probe::Analysis analysis = vexlor::probe::analyse_file(path);
+    ASSERT_EQ(analysis.outcome, vexlor::probe::Outcome::accepted);
+    const vexlor::probe::Report& report = analysis.report;
     using vexlor::probe::Field;
-    EXPECT_EQ(fields.texts[Field::time], "00:04:00:00");
-    EXPECT_EQ(fields.texts[Field::fps], "25.00");
+    EXPECT_EQ(analysis.field(Field::time), "00:04:00:00");
+    EXPECT_EQ(analysis.field(Field::fps), "25.00");
     EXPECT_NE(report.summary_line.find("00:04:00:00 sec., 25.00 frames per sec."),
               std::string::npos);
     // 14400 seconds at 128 kbit/s, in a file of 2861.02 megabytes: 225 of sound, the rest

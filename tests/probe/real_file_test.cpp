@@ -1,7 +1,6 @@
 // The window's analysis of the OpenDML file over 1 GB that ffmpeg writes for the test run: its
 // Time field, summary line and figures count the whole film, not the first RIFF part.
 #include "probe/analysis.hpp"
-#include "tests/support/field_texts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +11,6 @@
 namespace {
 
 using vexlor::probe::Field;
-using vexlor::test::FieldTexts;
 
 TEST(RealOpenDmlFile, WindowShowsTheWholePlayingTime)
 {
@@ -22,13 +20,12 @@ TEST(RealOpenDmlFile, WindowShowsTheWholePlayingTime)
     if (folder == nullptr || !std::filesystem::exists(path)) {
         GTEST_SKIP() << "no OpenDML file at " << path << " (ffmpeg missing or too little disk)";
     }
-    FieldTexts fields;
-    vexlor::probe::Report report;
-    ASSERT_EQ(vexlor::probe::analyse_file(path.string(), fields, report),
-              vexlor::probe::Outcome::accepted);
+    const vexlor::probe::Analysis analysis = vexlor::probe::analyse_file(path.string());
+    ASSERT_EQ(analysis.outcome, vexlor::probe::Outcome::accepted);
+    const vexlor::probe::Report& report = analysis.report;
     // 10,800 frames at 25 a second; the main header counts the first part's 9295 (6:11).
-    EXPECT_EQ(fields.texts[Field::time], "00:00:07:12");
-    EXPECT_EQ(fields.texts[Field::fps], "25.00");
+    EXPECT_EQ(analysis.field(Field::time), "00:00:07:12");
+    EXPECT_EQ(analysis.field(Field::fps), "25.00");
     EXPECT_NE(report.summary_line.find("00:00:07:12 sec."), std::string::npos);
     // What ffmpeg writes: 10,800 frames of 115,200 bytes and 432 seconds of sound at 8000 bytes
     // a second, 1,247,616,000 bytes, with the chunk headers and indexes 1190 megabytes.

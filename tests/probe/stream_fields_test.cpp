@@ -21,27 +21,15 @@ namespace {
 using vexlor::probe::Field;
 using namespace vexlor::test::riff;
 
-struct Analysed {
-    vexlor::test::FieldTexts fields;
-    vexlor::probe::Report report;
-    vexlor::probe::Details details;
-};
+using Analysed = vexlor::probe::Analysis;
 
 Analysed analyse(const Bytes& file)
 {
     const vexlor::test::TempDir dir;
     const std::string path = dir.path("film.avi");
     write_file(path, file);
-    Analysed analysed;
-    struct NoSubtitles final : vexlor::probe::SubtitleLookup {
-        vexlor::probe::SubtitleVerdict verdict(std::string_view, std::string_view) override
-        {
-            return vexlor::probe::SubtitleVerdict::none;
-        }
-    } no_subtitles;
-    EXPECT_EQ(vexlor::probe::analyse_file(path, vexlor::platform::split_path(path), analysed.fields,
-                                          analysed.report, no_subtitles, {&analysed.details}),
-              vexlor::probe::Outcome::accepted);
+    Analysed analysed = vexlor::probe::analyse_file(path);
+    EXPECT_EQ(analysed.outcome, vexlor::probe::Outcome::accepted);
     return analysed;
 }
 
@@ -102,7 +90,7 @@ TEST(StreamFields, EachStreamFromItsOwnHeaders)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const Analysed analysed = analyse(c.file);
-        const auto& texts = analysed.fields.texts;
+        const auto& texts = vexlor::test::field_texts(analysed);
         EXPECT_EQ(texts.at(Field::codec), c.codec);
         EXPECT_EQ(texts.at(Field::video_size), "64x48");
         EXPECT_EQ(texts.at(Field::time), c.time);
@@ -118,7 +106,7 @@ TEST(StreamFields, NoVideoStream)
 {
     const Bytes file = avi({main_header(0, 0, 1, 0, 0), audio_stream()});
     const Analysed sound_only = analyse(file);
-    const auto& texts = sound_only.fields.texts;
+    const auto& texts = vexlor::test::field_texts(sound_only);
     EXPECT_EQ(texts.at(Field::codec), "no video");
     EXPECT_EQ(texts.at(Field::video_size), "");
     EXPECT_EQ(texts.at(Field::fps), "");
@@ -153,7 +141,7 @@ TEST(StreamFields, StreamsCountedOnlyWhenAllWereSeen)
                      audio_stream(), index_room(1 << 20), audio_stream()}));
     EXPECT_EQ(endless.details.video_streams, std::nullopt);
     EXPECT_EQ(endless.details.audio_streams, std::nullopt);
-    EXPECT_EQ(endless.fields.texts.at(Field::audio_codec), "MPEG Layer 3, 128 kbit");
+    EXPECT_EQ(endless.field(Field::audio_codec), "MPEG Layer 3, 128 kbit");
 }
 
 TEST(StreamFields, ConverterFromTheInfoListWhereNoJunkHoldsText)

@@ -1,22 +1,20 @@
-// The last text the analysis gave each field, for tests that look at a few fields by name.
+// The field texts of an analysis by field, for tests that look at a few fields by name.
 #pragma once
 
 #include "probe/analysis.hpp"
 
 #include <map>
 #include <string>
-#include <string_view>
 
 namespace vexlor::test {
 
-class FieldTexts final : public probe::FieldSink {
-public:
-    void set_field(probe::Field field, std::string_view text) override
-    {
-        texts[field] = std::string(text);
-    }
-
+inline std::map<probe::Field, std::string> field_texts(const probe::Analysis& analysis)
+{
     std::map<probe::Field, std::string> texts;
-};
+    for (const probe::Field field : probe::k_fill_order) {
+        texts[field] = analysis.field(field);
+    }
+    return texts;
+}
 
 } // namespace vexlor::test
