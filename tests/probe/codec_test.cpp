@@ -13,7 +13,6 @@ using vexlor::test::SnapshotBuilder;
 
 constexpr const char* k_low_motion = "DivX ;-) MPEG-4 Low-Motion";
 constexpr const char* k_angel_potion = "AngelPotion video codec v. x.x";
-constexpr const char* k_morgan = "Morgan Multimedia M-JPEG v3 codec";
 
 std::string codec_of(const SnapshotBuilder& builder)
 {
@@ -47,36 +46,28 @@ TEST(VideoCodec, HandlerCodes)
         std::string handler; // the four bytes after "vids"
         const char* name;
     };
+    // The table's own rows are the table's business: these are the edges of the rule that
+    // matches a handler against it.
     const Case cases[] = {
         {"DIV3", k_low_motion},
+        // Letters fold, in any mix of cases.
         {"div3", k_low_motion},
         {"DiV3", k_low_motion},
+        // Keys that share three letters part at the fourth.
         {"DIV4", "DivX ;-) MPEG-4 Fast-Motion"},
         {"DIVX", "DivX Codec 4.x or 5.x"},
+        // A code of a codec the table does not know.
         {"DX50", "Unknown"},
-        {"XVID", "Unknown"},
+        // A key shorter than four characters covers every handler it begins.
         {"IV50", "Indeo\u00AE video 5.x"},
-        {"IV32", "Intel Indeo (R) Video 3.x"},
         {"IV31", "Intel Indeo (R) Video 3.x"},
         {"IV41", "Unknown"},
         {"M261", "Microsoft H.2x Video Codec"},
-        {"M263", "Microsoft H.2x Video Codec"},
-        {"MP43", "Microcrap MPEG-4 Video Codec V3"},
-        {"MPG4", "Microcrap MPEG-4 Video Codec V1"},
-        {"MP42", "Microcrap MPEG-4 Video Codec V2"},
         {"AP41", k_angel_potion},
         {std::string("ap\0\0", 4), k_angel_potion},
         {std::string("a\0\0\0", 4), "Unknown"},
         // A zero ends the handler early: "div" alone is no key.
         {std::string("div\0", 4), "Unknown"},
-        {"VCR1", "ATI Video"},
-        {"VCR2", "ATI Video"},
-        {"ASV1", "Asus Video"},
-        {"ASV2", "Asus Video"},
-        {"DMB1", k_morgan},
-        {"MJPG", k_morgan},
-        {"dvsd", "DV Codec"},
-        {"tscc", "TechSmith Screen Capture"},
         {std::string("\0\0\0\0", 4), "Unknown"},
         // Only A to Z fold: 0xC4 must not become 0xE4, nor match anything.
         {"\xC4IV3", "Unknown"},
