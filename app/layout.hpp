@@ -67,8 +67,8 @@ inline constexpr std::array<Group, 4> k_groups{{
 }};
 
 // The twelve fields with their labels, each group's rows in its focus order; places are within
-// the group. `number` is the field's designer number, which the analysis's fields name; the
-// group and the caption are the probe's.
+// the group. `number` is the value of the field's probe::Field, by which the analysis names it;
+// the group and the caption are the probe's.
 struct FieldRow {
     int number;
     GroupIndex group;
@@ -80,8 +80,8 @@ struct FieldRow {
 constexpr FieldRow field_row(probe::Field field, Rect label_place, Rect field_place)
 {
     const probe::FieldName& name = probe::field_name(field);
-    return {static_cast<int>(field), static_cast<GroupIndex>(name.group), name.caption,
-            label_place, field_place};
+    return {static_cast<int>(field), static_cast<GroupIndex>(name.group), name.caption, label_place,
+            field_place};
 }
 
 inline constexpr std::array<FieldRow, probe::k_field_count> k_fields{{
@@ -99,7 +99,7 @@ inline constexpr std::array<FieldRow, probe::k_field_count> k_fields{{
     field_row(probe::Field::all_in_one, {8, 20, 43, 13}, {80, 12, 97, 21}),
 }};
 
-// Each designer number once, and every field and label inside its group's frame.
+// Each field number once, and every field and label inside its group's frame.
 constexpr bool fields_fit_their_groups()
 {
     std::array<int, probe::k_field_count + 1> seen{};

@@ -1,7 +1,7 @@
 #include "ui/application.hpp"
 
-#include "ui/Unit1.hpp"
-#include "ui/forms.hpp"
+#include "ui/main_window.hpp"
+#include "ui/windows.hpp"
 
 namespace vexlor::ui {
 
@@ -36,11 +36,11 @@ int run(const std::function<void(std::string_view text)>& show_message,
 {
     g_failure = nullptr;
     try {
-        create_forms();
+        create_windows();
         if (started) {
             started();
         }
-        Form1->show();
+        main_window->show();
         // A failure kept before the loop starts would leave no loop to end.
         if (!g_failure) {
             QApplication::exec();
@@ -53,7 +53,7 @@ int run(const std::function<void(std::string_view text)>& show_message,
     } catch (...) {
         show_message("An unexpected error ended the program.");
     }
-    destroy_forms();
+    destroy_windows();
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/colours.hpp"
 #include "app/escape_rule.hpp"
+#include "app/font_fit.hpp"
 #include "platform/qt/key_state.hpp"
 #include "ui/application.hpp"
 
@@ -20,6 +21,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <vector>
 
 namespace vexlor::ui {
 
@@ -30,36 +32,24 @@ namespace {
 constexpr int k_design_border = 4;
 constexpr int k_design_caption = 16;
 
-// The design font's character height, and the line it needs: the stored height of a label.
-constexpr int k_design_pixel_size = 11;
+// The line the design font needs: the stored height of a label.
 constexpr int k_design_line_height = 13;
-// Below this a text is no easier to read whole than cut.
-constexpr int k_smallest_pixel_size = 8;
 
 // Qt's line edit starts its text this many pixels inside its contents.
 constexpr int k_line_edit_margin = 2;
-// A button's caption keeps clear of its raised frame.
-constexpr int k_button_frame = 2;
 
-// The width a label's text may take: up to the nearest control to its right on its line, or,
-// with none there, up to the margin its left edge keeps from the other side of its container.
+// The width a label's text may take among the controls of its container, its line as high as
+// the font's.
 int label_room(const QLabel& label, int line_height)
 {
-    const QRect place = label.geometry();
-    int right = label.parentWidget()->width() - place.x();
+    std::vector<app::layout::Rect> places;
     for (const QObject* object : label.parentWidget()->children()) {
-        const auto* other = qobject_cast<const QWidget*>(object);
-        if (other == nullptr || other == &label) {
-            continue;
-        }
-        const QRect other_place = other->geometry();
-        const bool same_line =
-            other_place.top() < place.y() + line_height && other_place.bottom() >= place.y();
-        if (same_line && other_place.left() > place.x()) {
-            right = std::min(right, other_place.left());
+        if (const auto* other = qobject_cast<const QWidget*>(object); other != nullptr) {
+            places.push_back(to_rect(other->geometry()));
         }
     }
-    return right - place.x();
+    return app::label_room(to_rect(label.geometry()), places, line_height,
+                           label.parentWidget()->width());
 }
 
 // Grows `label` to the ink of its text in its font, which a label would clip at its edges.
@@ -71,20 +61,20 @@ void hold_text(QLabel& label)
     label.resize(std::max(label.width(), width), std::max(label.height(), metrics.height()));
 }
 
-// Whether every label and button caption of `form` shows whole in `font`.
-bool captions_fit(const QWidget& form, const QFont& font)
+// Whether every label and button caption of `window` shows whole in `font`.
+bool captions_fit(const QWidget& window, const QFont& font)
 {
     const QFontMetrics metrics(font);
     if (metrics.height() > k_design_line_height) {
         return false;
     }
-    for (const QLabel* label : form.findChildren<QLabel*>()) {
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
         if (metrics.horizontalAdvance(label->text()) > label_room(*label, metrics.height())) {
             return false;
         }
     }
-    for (const QToolButton* button : form.findChildren<QToolButton*>()) {
-        if (metrics.horizontalAdvance(button->text()) > button->width() - 2 * k_button_frame) {
+    for (const QToolButton* button : window.findChildren<QToolButton*>()) {
+        if (metrics.horizontalAdvance(button->text()) > app::button_caption_room(button->width())) {
             return false;
         }
     }
@@ -105,10 +95,10 @@ QChar typed_character(const QKeyEvent& event)
     return text.isEmpty() ? QChar(0x1B) : text.front();
 }
 
-void close_on_escape(QWidget* form, QChar typed)
+void close_on_escape(QWidget* sender, QChar& key)
 {
-    if (app::escape_closes(typed.unicode(), platform::escape_key_down())) {
-        form->close();
+    if (app::escape_closes(key.unicode(), platform::escape_key_down())) {
+        sender->window()->close();
     }
 }
 
@@ -201,24 +191,21 @@ QFont window_font()
     font.setFamilies(
         {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Arimo")});
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(k_design_pixel_size);
+    font.setPixelSize(app::k_design_pixel_size);
     return font;
 }
 
-void fit_window_font(QWidget& form, const std::function<bool(const QFont&)>& also_fits)
+void fit_window_font(QWidget& window, const std::function<bool(const QFont&)>& also_fits)
 {
     QFont font = window_font();
-    const auto fits = [&](int pixel_size) {
-        font.setPixelSize(pixel_size);
-        return captions_fit(form, font) && (!also_fits || also_fits(font));
-    };
-    int pixel_size = k_design_pixel_size;
-    while (pixel_size > k_smallest_pixel_size && !fits(pixel_size)) {
-        --pixel_size;
-    }
+    const int pixel_size = app::fitting_pixel_size(
+        app::k_design_pixel_size, app::k_smallest_pixel_size, [&](int tried) {
+            font.setPixelSize(tried);
+            return captions_fit(window, font) && (!also_fits || also_fits(font));
+        });
     font.setPixelSize(pixel_size);
-    form.setFont(font);
-    for (QLabel* label : form.findChildren<QLabel*>()) {
+    window.setFont(font);
+    for (QLabel* label : window.findChildren<QLabel*>()) {
         hold_text(*label);
     }
 }
@@ -270,24 +257,24 @@ void set_text_colour(QWidget& widget, const QColor& colour)
 
 // A caption with a close box and nothing else: the controls stand at fixed places, so a window
 // manager would otherwise offer to maximize the window, and squeeze its caption for the button.
-constexpr Qt::WindowFlags k_modal_form_flags =
+constexpr Qt::WindowFlags k_secondary_window_flags =
     Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
-ModalForm::ModalForm(const QString& caption, const QRect& outer)
-    : QDialog(nullptr, k_modal_form_flags)
+SecondaryWindow::SecondaryWindow(std::string_view caption, const app::layout::Rect& outer)
+    : QDialog(nullptr, k_secondary_window_flags)
 {
-    setWindowTitle(caption);
+    setWindowTitle(to_qstring(caption));
     setFont(window_font());
     setWindowModality(Qt::ApplicationModal);
     setSizeGripEnabled(false);
     // A stored place: moving before the first show also keeps the window from being centred.
-    move(outer.topLeft());
+    move(outer.x, outer.y);
     // A window manager offers to maximize any window that can be resized.
-    setFixedSize(outer.width() - 2 * k_design_border,
-                 outer.height() - 2 * k_design_border - k_design_caption);
+    setFixedSize(outer.width - 2 * k_design_border,
+                 outer.height - 2 * k_design_border - k_design_caption);
 }
 
-void ModalForm::setVisible(bool visible)
+void SecondaryWindow::setVisible(bool visible)
 {
     QDialog::setVisible(visible);
     // A dialog hands its first field the focus as a Tab would, which selects the whole text;
@@ -298,7 +285,7 @@ void ModalForm::setVisible(bool visible)
     }
 }
 
-void ModalForm::showEvent(QShowEvent* event)
+void SecondaryWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (m_first_control != nullptr) {
@@ -306,7 +293,7 @@ void ModalForm::showEvent(QShowEvent* event)
     }
 }
 
-void ModalForm::keyPressEvent(QKeyEvent* event)
+void SecondaryWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         event->ignore();

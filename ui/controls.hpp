@@ -1,5 +1,5 @@
 // The pieces the four windows are built from: text controls that report typed characters to a
-// handler, the Escape rule those handlers run, the windows' font and colours, and the base of
+// handler, the Escape rule that handler runs, the windows' font and colours, and the base of
 // the three windows that are only ever shown modally.
 #pragma once
 
@@ -31,10 +31,11 @@ bool types_character(const QKeyEvent& event);
 // The character a key press types; Escape where the platform gives no text for it.
 QChar typed_character(const QKeyEvent& event);
 
-// Closes `form` when the Escape rule says so for the character `typed`, with the Escape key's
-// state as of the key event being handled. Every window's key handlers run it, so Escape, or
-// any character typed while Escape is held, closes the window whose control has the focus.
-void close_on_escape(QWidget* form, QChar typed);
+// The one key handler of the windows: closes the window of `sender` when the Escape rule says so
+// for the character `key`, with the Escape key's state as of the key event being handled. Every
+// text control that carries the rule runs it, so Escape, or any character typed while Escape is
+// held, closes the window whose control has the focus.
+void close_on_escape(QWidget* sender, QChar& key);
 
 // A one-line text control whose typed characters go to `on_key_press` first. Its text sits at
 // the top of the frame, where the design's edit controls draw it: the main window's fields are
@@ -78,10 +79,20 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// A stored place of the shared layout as Qt takes it.
+// A stored place of the shared layout as Qt takes it, and back.
 constexpr QRect to_qrect(const app::layout::Rect& place)
 {
     return QRect(place.x, place.y, place.width, place.height);
+}
+constexpr app::layout::Rect to_rect(const QRect& place)
+{
+    return {place.x(), place.y(), place.width(), place.height()};
+}
+
+// A text of the shared layout as Qt takes it.
+inline QString to_qstring(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // A label at its stored place; fit_window_font later grows it to its text.
@@ -96,12 +107,12 @@ EditField* make_read_only_field(QWidget* parent, const QRect& place);
 // of the three is installed, the desktop's sans serif stands in.
 QFont window_font();
 
-// Sets the windows' font on `form` at the largest pixel size, from 11 down to 8, at which every
-// label and button caption of the form shows whole in the room its place leaves and `also_fits`
-// holds. With an Arial-metric font that is 11; a wider face that stands in gets a smaller size
-// rather than texts cut off at the next control. Each label then grows to hold its text. Run
-// once the form's controls are in place.
-void fit_window_font(QWidget& form, const std::function<bool(const QFont&)>& also_fits = {});
+// Sets the windows' font on `window` at the largest pixel size, from 11 down to 8, at which every
+// label and button caption of the window shows whole in the room its place leaves and
+// `also_fits` holds. With an Arial-metric font that is 11; a wider face that stands in gets a
+// smaller size rather than texts cut off at the next control. Each label then grows to hold its
+// text. Run once the window's controls are in place.
+void fit_window_font(QWidget& window, const std::function<bool(const QFont&)>& also_fits = {});
 
 // The colours the windows name. Fixed ones are given as they are; the system ones follow the
 // desktop's palette.
@@ -126,12 +137,12 @@ void set_text_colour(QWidget& widget, const QColor& colour);
 
 // Base of the Info, History and More info windows: a tool window of a fixed size that blocks the
 // rest of the program while shown, opens at its stored screen place with a caret at the start of
-// its first field, and is closed only by its close box or by its own Escape rule. Escape is no cancel key here: in a control without the
-// rule it does nothing.
-class ModalForm : public QDialog {
+// its first field, and is closed only by its close box or by its own Escape rule. Escape is no
+// cancel key here: in a control without the rule it does nothing.
+class SecondaryWindow : public QDialog {
 public:
     // `outer` is the stored place and outer size on the screen.
-    ModalForm(const QString& caption, const QRect& outer);
+    SecondaryWindow(std::string_view caption, const app::layout::Rect& outer);
 
     void setVisible(bool visible) override;
 

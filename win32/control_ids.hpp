@@ -4,7 +4,7 @@
 
 namespace vexlor::win32 {
 
-// A field's id is its designer number past this base, so that a program reading the window
+// A field's id is its probe::Field value past this base, so that a program reading the window
 // finds the twelve fields by number; More info's four fields likewise by their row.
 inline constexpr int k_field_id_base = 1000;
 inline constexpr int k_more_field_id_base = 3000;

@@ -2,6 +2,7 @@
 
 #include "app/colours.hpp"
 #include "app/escape_rule.hpp"
+#include "app/font_fit.hpp"
 #include "platform/wide_text.hpp"
 
 #include <commctrl.h>
@@ -13,12 +14,7 @@ namespace vexlor::win32 {
 
 namespace {
 
-// The character height the stored places were measured with, and the smallest at which a text
-// is still easier to read whole than cut.
-constexpr int k_design_pixels = 11;
-constexpr int k_smallest_pixels = 8;
-// A push button's caption keeps clear of its raised edge; a group box's clear of its corners.
-constexpr int k_button_frame = 2;
+// A group box's caption keeps clear of its corners.
 constexpr int k_group_caption_margin = 8;
 
 // The face of the system's message font, the one its dialogs and message boxes use: a face the
@@ -95,21 +91,15 @@ private:
     TEXTMETRICW m_metrics{};
 };
 
-// A label's room at 96 dpi: up to the nearest control to its right on its line, or, with none
-// there, up to the margin its left edge keeps from the other side of the window.
+// A label's room at 96 dpi among the window's controls, its line as high as its stored place.
 int label_room(const Placed& label, const WindowState& state, int client_width)
 {
-    const layout::Rect& place = label.place;
-    int right = client_width - place.x;
+    std::vector<layout::Rect> places;
+    places.reserve(state.controls.size());
     for (const Placed& other : state.controls) {
-        const layout::Rect& there = other.place;
-        const bool same_line =
-            there.y < place.y + place.height && there.y + there.height > place.y;
-        if (other.control != label.control && same_line && there.x > place.x) {
-            right = std::min(right, there.x);
-        }
+        places.push_back(other.place);
     }
-    return right - place.x;
+    return app::label_room(label.place, places, label.place.height, client_width);
 }
 
 // Where an edit control draws its text, in its current font and margins.
@@ -141,8 +131,9 @@ bool texts_fit(HWND window, const WindowState& state)
         } else if (name == L"Button") {
             const bool group =
                 (GetWindowLongW(placed.control, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
-            const int margin = group ? k_group_caption_margin : k_button_frame;
-            if (width > scaled(placed.place.width - 2 * margin, state.dpi)) {
+            const int room = group ? placed.place.width - 2 * k_group_caption_margin
+                                   : app::button_caption_room(placed.place.width);
+            if (width > scaled(room, state.dpi)) {
                 return false;
             }
         }
@@ -182,8 +173,7 @@ void place_controls(WindowState& state)
 {
     for (const Placed& placed : state.controls) {
         // The font first: an edit control lays out its text and margins by it as it is sized.
-        SendMessageW(placed.control, WM_SETFONT, reinterpret_cast<WPARAM>(state.font.get()),
-                     FALSE);
+        SendMessageW(placed.control, WM_SETFONT, reinterpret_cast<WPARAM>(state.font.get()), FALSE);
         const SIZE size = control_size(placed, state);
         SetWindowPos(placed.control, nullptr, scaled(placed.place.x, state.dpi),
                      scaled(placed.place.y, state.dpi), size.cx, size.cy,
@@ -238,8 +228,8 @@ COLORREF readable_grey()
         return static_cast<layout::Rgb>(GetRValue(colour)) << 16 |
                static_cast<layout::Rgb>(GetGValue(colour)) << 8 | GetBValue(colour);
     };
-    return colour_ref(app::readable_on(rgb_of(GetSysColor(COLOR_GRAYTEXT)),
-                                       rgb_of(GetSysColor(COLOR_BTNFACE))));
+    return colour_ref(
+        app::readable_on(rgb_of(GetSysColor(COLOR_GRAYTEXT)), rgb_of(GetSysColor(COLOR_BTNFACE))));
 }
 
 std::wstring wide(std::string_view text) { return platform::wide_from_utf8(text); }
@@ -261,15 +251,24 @@ void rescale(HWND window, WindowState& state, UINT dpi)
     const LOGFONTW face = message_font_face();
     // The old font is deleted only once no control uses it.
     const GdiObject<HFONT> old_font = std::move(state.font);
-    for (int pixels = k_design_pixels;; --pixels) {
+    bool placed = false;
+    const auto place_in = [&](int pixels) {
         // The size tried before stays until every control has the next.
         const GdiObject<HFONT> tried = std::move(state.font);
         state.font.reset(make_window_font(face, pixels, dpi));
         state.font_pixels = pixels;
         place_controls(state);
-        if (pixels == k_smallest_pixels || texts_fit(window, state)) {
-            break;
-        }
+        placed = true;
+    };
+    const auto fits = [&](int pixels) {
+        place_in(pixels);
+        return texts_fit(window, state);
+    };
+    const int pixels =
+        app::fitting_pixel_size(app::k_design_pixel_size, app::k_smallest_pixel_size, fits);
+    // The size that fits was the last one tried; the smallest is taken untried.
+    if (!placed || state.font_pixels != pixels) {
+        place_in(pixels);
     }
     InvalidateRect(window, nullptr, TRUE);
 }

@@ -2,7 +2,7 @@
 // another process holds or changes. Each must end in one of the two messages with the last
 // file's fields kept and zero More figures, or in a whole new set of fields; never in a wait, a
 // crash or a mixture of two files.
-#include "forms_fixture.hpp"
+#include "windows_fixture.hpp"
 #include "app/texts.hpp"
 #include "tests/support/hostile_paths.hpp"
 
@@ -27,8 +27,8 @@
 namespace {
 
 using namespace vexlor;
-using test::FormsFixture;
-using ui::Form1;
+using test::WindowsFixture;
+using ui::main_window;
 
 QString text_of(std::string_view text)
 {
@@ -40,9 +40,9 @@ const QString k_zero_megabytes = QStringLiteral("0.0 megabytes");
 // The converter text of the file shown before each hostile one; it must survive a refusal.
 constexpr const char* k_first_converter = "Sample Writer 2.1";
 
-QString folder_text(const FormsFixture& forms)
+QString folder_text(const WindowsFixture& windows)
 {
-    return QFile::decodeName(QByteArray::fromStdString(forms.folder.path().string() + '/'));
+    return QFile::decodeName(QByteArray::fromStdString(windows.folder.path().string() + '/'));
 }
 
 test::SampleAvi of_size(std::int64_t size)
@@ -154,35 +154,35 @@ private slots:
             message = text_of(app::k_cannot_open_message);
         }
 
-        FormsFixture forms;
-        Form1->show();
-        Form1->FormActivate();
+        WindowsFixture windows;
+        main_window->show();
+        main_window->activate();
         test::SampleAvi first;
         first.converter = k_first_converter;
-        forms.open(forms.write("first.avi", first));
-        QVERIFY(forms.messages.empty());
-        const QStringList first_fields = FormsFixture::field_texts();
+        windows.open(windows.write("first.avi", first));
+        QVERIFY(windows.messages.empty());
+        const QStringList first_fields = WindowsFixture::field_texts();
 
-        const test::HostilePath hostile(forms.folder.path(), hostile_row);
+        const test::HostilePath hostile(windows.folder.path(), hostile_row);
         QVERIFY2(hostile.failure().empty(), hostile.failure().c_str());
         {
             const Watchdog watchdog("Open");
-            forms.open(hostile.path());
+            windows.open(hostile.path());
         }
-        Form1->SpeedButton2Click();
+        main_window->more_info_clicked();
 
-        QCOMPARE(forms.shown.size(), std::size_t{1});
-        const QStringList more = forms.shown.front().figures;
+        QCOMPARE(windows.shown.size(), std::size_t{1});
+        const QStringList more = windows.shown.front().figures;
         if (message.isEmpty()) {
-            QCOMPARE(forms.messages, std::vector<std::string>{});
-            QCOMPARE(FormsFixture::field_texts(),
+            QCOMPARE(windows.messages, std::vector<std::string>{});
+            QCOMPARE(WindowsFixture::field_texts(),
                      test::sample_film_fields(QString::fromStdString(hostile_row.name_text),
-                                              folder_text(forms),
+                                              folder_text(windows),
                                               QString::fromStdString(hostile_row.size_text)));
             QCOMPARE(more.at(2), QStringLiteral("Unknown"));
         } else {
-            QCOMPARE(forms.messages, std::vector<std::string>{message.toStdString()});
-            QCOMPARE(FormsFixture::field_texts(), first_fields);
+            QCOMPARE(windows.messages, std::vector<std::string>{message.toStdString()});
+            QCOMPARE(WindowsFixture::field_texts(), first_fields);
             QCOMPARE(more, (QStringList{k_zero_megabytes, k_zero_megabytes,
                                         QString::fromUtf8(k_first_converter),
                                         QStringLiteral("0")}));
@@ -194,19 +194,19 @@ private slots:
     // files mixed, and only that is what this loop can catch.
     void raceWithAShrinkingFileCatchesOnlyCrashesWaitsAndMixtures()
     {
-        FormsFixture forms;
-        Form1->show();
-        Form1->FormActivate();
+        WindowsFixture windows;
+        main_window->show();
+        main_window->activate();
         test::SampleAvi other;
         other.width = 720;
         other.height = 576;
-        const std::string other_path = forms.write("other.avi", other);
-        const std::string path = forms.write("shrinking.avi", of_size(Resizer::k_full_size));
+        const std::string other_path = windows.write("other.avi", other);
+        const std::string path = windows.write("shrinking.avi", of_size(Resizer::k_full_size));
         const QStringList whole =
-            test::sample_film_fields(QStringLiteral("shrinking.avi"), folder_text(forms),
+            test::sample_film_fields(QStringLiteral("shrinking.avi"), folder_text(windows),
                                         QStringLiteral("0 mB"));
-        forms.open(other_path);
-        const QStringList other_fields = FormsFixture::field_texts();
+        windows.open(other_path);
+        const QStringList other_fields = WindowsFixture::field_texts();
         const std::string cannot_open(app::k_cannot_open_message);
         const std::string not_divx(app::k_not_divx_message);
 
@@ -217,26 +217,26 @@ private slots:
             const Resizer resizer(path);
             for (int round = 0; round < 300; ++round) {
                 // The other file each time, so that a file left unshown is seen.
-                forms.messages.clear();
-                forms.open(other_path);
-                QCOMPARE(forms.messages, std::vector<std::string>{});
-                QCOMPARE(FormsFixture::field_texts(), other_fields);
+                windows.messages.clear();
+                windows.open(other_path);
+                QCOMPARE(windows.messages, std::vector<std::string>{});
+                QCOMPARE(WindowsFixture::field_texts(), other_fields);
 
-                forms.open(path);
-                if (forms.messages.empty()) {
+                windows.open(path);
+                if (windows.messages.empty()) {
                     ++shown;
-                    QCOMPARE(FormsFixture::field_texts(), whole);
-                    QVERIFY(Form1->report().audio_megabytes > 0.0F);
+                    QCOMPARE(WindowsFixture::field_texts(), whole);
+                    QVERIFY(main_window->report().audio_megabytes > 0.0F);
                     continue;
                 }
-                QCOMPARE(forms.messages.size(), std::size_t{1});
-                QVERIFY2(forms.messages.front() == cannot_open ||
-                             forms.messages.front() == not_divx,
-                         forms.messages.front().c_str());
-                ++(forms.messages.front() == cannot_open ? in_use : too_small);
-                QCOMPARE(FormsFixture::field_texts(), other_fields);
-                QCOMPARE(Form1->report().video_megabytes, 0.0F);
-                QCOMPARE(Form1->report().average_rate, 0);
+                QCOMPARE(windows.messages.size(), std::size_t{1});
+                QVERIFY2(windows.messages.front() == cannot_open ||
+                             windows.messages.front() == not_divx,
+                         windows.messages.front().c_str());
+                ++(windows.messages.front() == cannot_open ? in_use : too_small);
+                QCOMPARE(WindowsFixture::field_texts(), other_fields);
+                QCOMPARE(main_window->report().video_megabytes, 0.0F);
+                QCOMPARE(main_window->report().average_rate, 0);
             }
         }
         qInfo("shown whole %d times, refused as in use %d times and as too small %d times", shown,

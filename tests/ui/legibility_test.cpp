@@ -5,7 +5,8 @@
 // here, which must give the Arial-metric font the package depends on, and once on a desktop
 // whose only fonts are DejaVu, where a wider face stands in for it.
 #include "app/colours.hpp"
-#include "forms_fixture.hpp"
+#include "probe/report_fields.hpp"
+#include "windows_fixture.hpp"
 
 #include <QFontInfo>
 #include <QImage>
@@ -18,13 +19,23 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace {
 
 using namespace vexlor;
-using test::FormsFixture;
+using test::WindowsFixture;
 using ui::EditField;
-using ui::Form1;
+using ui::main_window;
+
+// The four windows, as the rows of a test name them.
+enum class Which { main, info, history, more_info };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Which)
+
+namespace {
 
 // Text on a field's white: darker than this is ink, and the fields' frames are lighter.
 constexpr int k_ink_grey = 150;
@@ -124,23 +135,32 @@ QRect uncovered_part(const QWidget& field)
     return QRect(field.parentWidget()->mapTo(field.window(), place.topLeft()), place.size());
 }
 
-EditField* form_field(int form, int number)
+QWidget* window_of(Which which)
 {
-    if (form == 1) {
-        return Form1->field(number);
+    switch (which) {
+    case Which::main:
+        return main_window;
+    case Which::info:
+        return ui::info_window;
+    case Which::history:
+        return ui::history_window;
+    case Which::more_info:
+        break;
     }
-    if (form == 2) {
-        return number == 1 ? ui::Form2->Edit1 : ui::Form2->Edit2;
-    }
-    EditField* const fields[] = {ui::Form4->Edit1, ui::Form4->Edit2, ui::Form4->Edit3,
-                                 ui::Form4->Edit4};
-    return fields[number - 1];
+    return ui::more_info_window;
 }
 
-QWidget* form_window(int form)
+// The window's field `number`: the main window's by its probe::Field, Info's address and e-mail,
+// More info's by its row.
+EditField* field_of(Which which, int number)
 {
-    QWidget* const forms[] = {Form1, ui::Form2, ui::Form3, ui::Form4};
-    return forms[form - 1];
+    if (which == Which::main) {
+        return main_window->field(number);
+    }
+    if (which == Which::info) {
+        return number == 1 ? ui::info_window->link_field : ui::info_window->email_field;
+    }
+    return ui::more_info_window->fields()[static_cast<std::size_t>(number - 1)];
 }
 
 class LegibilityTest : public QObject {
@@ -154,12 +174,12 @@ public:
 private slots:
     void fontIsChosenByName()
     {
-        FormsFixture forms;
+        WindowsFixture windows;
         const QStringList arial_metrics{QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
                                         QStringLiteral("Arimo")};
-        for (int form = 1; form <= 4; ++form) {
-            const QFontInfo chosen(form_window(form)->font());
-            qInfo("%s: %s, %d pixels", qPrintable(form_window(form)->windowTitle()),
+        for (const Which which : {Which::main, Which::info, Which::history, Which::more_info}) {
+            const QFontInfo chosen(window_of(which)->font());
+            qInfo("%s: %s, %d pixels", qPrintable(window_of(which)->windowTitle()),
                   qPrintable(chosen.family()), chosen.pixelSize());
             if (m_arial_metrics_missing) {
                 QVERIFY2(!arial_metrics.contains(chosen.family()),
@@ -168,38 +188,41 @@ private slots:
             } else {
                 // The design's size, but where More info's widest figure needs a smaller one.
                 QCOMPARE(chosen.family(), QStringLiteral("Liberation Sans"));
-                QCOMPARE(chosen.pixelSize(), form == 4 ? 8 : 11);
+                QCOMPARE(chosen.pixelSize(), which == Which::more_info ? 8 : 11);
             }
         }
     }
 
     void fieldTextKeepsDescendersAndUnderscores_data()
     {
-        QTest::addColumn<int>("form");
+        QTest::addColumn<Which>("which");
         QTest::addColumn<int>("field");
         for (int number = 1; number <= 12; ++number) {
-            QTest::addRow("main window, Edit%d", number) << 1 << number;
+            const std::string key = std::string(probe::field_name(probe::Field(number)).key);
+            QTest::addRow("main window, %s", key.c_str()) << Which::main << number;
         }
-        QTest::newRow("Info, address") << 2 << 1;
-        QTest::newRow("Info, e-mail") << 2 << 2;
+        QTest::newRow("Info, address") << Which::info << 1;
+        QTest::newRow("Info, e-mail") << Which::info << 2;
         for (int number = 1; number <= 4; ++number) {
-            QTest::addRow("More info, Edit%d", number) << 4 << number;
+            const std::string label(
+                app::layout::k_more_rows[static_cast<std::size_t>(number - 1)].label.caption);
+            QTest::addRow("More info, %s", label.c_str()) << Which::more_info << number;
         }
     }
 
     void fieldTextKeepsDescendersAndUnderscores()
     {
-        QFETCH(int, form);
+        QFETCH(Which, which);
         QFETCH(int, field);
-        FormsFixture forms;
+        WindowsFixture windows;
         // Every field of the window at once, so that the field below also shows a text.
         const QString text = QStringLiteral("g_y");
-        for (EditField* each : form_window(form)->findChildren<EditField*>()) {
+        for (EditField* each : window_of(which)->findChildren<EditField*>()) {
             each->setText(text);
             each->setCursorPosition(0);
         }
-        EditField* const target = form_field(form, field);
-        const QImage window = form_window(form)->grab().toImage();
+        EditField* const target = field_of(which, field);
+        const QImage window = window_of(which)->grab().toImage();
         const GlyphRows glyph = glyph_rows(target->font());
         QVERIFY2(glyph.descender > 0 && glyph.underscore > 0, "the font drew no descender");
 
@@ -233,16 +256,16 @@ private slots:
 
     void labelsShowWhole_data()
     {
-        QTest::addColumn<int>("form");
-        QTest::newRow("main window") << 1;
-        QTest::newRow("More info") << 4;
+        QTest::addColumn<Which>("which");
+        QTest::newRow("main window") << Which::main;
+        QTest::newRow("More info") << Which::more_info;
     }
 
     void labelsShowWhole()
     {
-        QFETCH(int, form);
-        FormsFixture forms;
-        QWidget* const window = form_window(form);
+        QFETCH(Which, which);
+        WindowsFixture windows;
+        QWidget* const window = window_of(which);
         const QImage shown = window->grab().toImage();
         QStringList faults;
         for (const QLabel* label : window->findChildren<QLabel*>()) {
@@ -284,12 +307,12 @@ private slots:
 
     void infoTextShowsEveryLine()
     {
-        FormsFixture forms;
-        ui::Form2->show();
-        QVERIFY(QTest::qWaitForWindowExposed(ui::Form2));
+        WindowsFixture windows;
+        ui::info_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(ui::info_window));
         // The memo has no scroll bar, so a line below its bottom could never be read.
-        QCOMPARE(ui::Form2->Memo1->verticalScrollBar()->maximum(), 0);
-        ui::Form2->close();
+        QCOMPARE(ui::info_window->about_memo->verticalScrollBar()->maximum(), 0);
+        ui::info_window->close();
     }
 
     void figuresShowWhole_data()
@@ -310,12 +333,12 @@ private slots:
         QFETCH(int, field);
         QFETCH(float, megabytes);
         QFETCH(QString, text);
-        FormsFixture forms;
+        WindowsFixture windows;
         probe::Report report;
         report.video_megabytes = megabytes;
         report.audio_megabytes = megabytes;
-        ui::Form4->show_report(report);
-        EditField* const target = form_field(4, field);
+        ui::more_info_window->show_report(report);
+        EditField* const target = field_of(Which::more_info, field);
         QCOMPARE(target->text(), text);
 
         // The text's ink in the field spans as many columns as the text drawn by itself.
@@ -336,9 +359,9 @@ private slots:
 
     void notesReadOnTheWindow()
     {
-        FormsFixture forms;
-        const QImage shown = ui::Form4->grab().toImage();
-        const QColor back = ui::Form4->palette().color(QPalette::Window);
+        WindowsFixture windows;
+        const QImage shown = ui::more_info_window->grab().toImage();
+        const QColor back = ui::more_info_window->palette().color(QPalette::Window);
         const auto darkest_ink = [](const QImage& image, const QRect& area) {
             QRgb darkest = qRgb(255, 255, 255);
             for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -350,7 +373,7 @@ private slots:
             }
             return darkest & 0xFFFFFF;
         };
-        for (const QLabel* note : {ui::Form4->Label4, ui::Form4->Label6}) {
+        for (const QLabel* note : ui::more_info_window->remark_labels) {
             const QColor pen = note->palette().color(note->foregroundRole());
             const double contrast = app::contrast_ratio(pen.rgb() & 0xFFFFFF, back.rgb() & 0xFFFFFF);
             QVERIFY2(contrast >= app::k_readable_contrast,

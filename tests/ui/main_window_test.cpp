@@ -1,7 +1,8 @@
 // The main window: start-up, the command-line file, Open with its messages, dropped files, the
 // focus order, the Escape rule of its fields, and an exception out of a handler.
-#include "forms_fixture.hpp"
+#include "windows_fixture.hpp"
 #include "tests/support/temp_dir.hpp"
+#include "probe/report_fields.hpp"
 #include "ui/application.hpp"
 
 #include <QDir>
@@ -23,8 +24,8 @@
 namespace {
 
 using namespace vexlor;
-using test::FormsFixture;
-using ui::Form1;
+using test::WindowsFixture;
+using ui::main_window;
 
 // 4096 bytes or less is refused whatever the bytes say.
 test::SampleAvi too_small()
@@ -68,19 +69,19 @@ class MainWindowTest : public QObject {
 private slots:
     void startUp()
     {
-        FormsFixture forms;
-        Form1->show();
-        Form1->FormActivate();
+        WindowsFixture windows;
+        main_window->show();
+        main_window->activate();
 
-        QCOMPARE(FormsFixture::field_texts(), QStringList(12, QString()));
-        QVERIFY(!Form1->Open->isHidden());
-        QCOMPARE(Form1->focusWidget(), Form1->Edit5);
-        QCOMPARE(Form1->windowTitle(), QStringLiteral("Vexlor [0.15]"));
-        QCOMPARE(Form1->size(), QSize(203, 458));
-        QCOMPARE(Form1->minimumSize(), QSize(203, 458));
-        QCOMPARE(Form1->maximumSize(), QSize(203, 458));
-        const QPoint centre = Form1->screen()->availableGeometry().center();
-        const QRect outer = Form1->frameGeometry();
+        QCOMPARE(WindowsFixture::field_texts(), QStringList(12, QString()));
+        QVERIFY(!main_window->open_button->isHidden());
+        QCOMPARE(main_window->focusWidget(), main_window->name_field);
+        QCOMPARE(main_window->windowTitle(), QStringLiteral("Vexlor [0.15]"));
+        QCOMPARE(main_window->size(), QSize(203, 458));
+        QCOMPARE(main_window->minimumSize(), QSize(203, 458));
+        QCOMPARE(main_window->maximumSize(), QSize(203, 458));
+        const QPoint centre = main_window->screen()->availableGeometry().center();
+        const QRect outer = main_window->frameGeometry();
         QVERIFY2(qAbs(outer.center().x() - centre.x()) <= 1 &&
                      qAbs(outer.center().y() - centre.y()) <= 1,
                  qPrintable(QStringLiteral("window %1,%2 %3x%4 on a screen of %5x%6")
@@ -90,8 +91,9 @@ private slots:
                                 .arg(outer.height())
                                 .arg(centre.x() * 2)
                                 .arg(centre.y() * 2)));
-        QVERIFY(!ui::Form2->isVisible() && !ui::Form3->isVisible() && !ui::Form4->isVisible());
-        QVERIFY(forms.messages.empty());
+        QVERIFY(!ui::info_window->isVisible() && !ui::history_window->isVisible() &&
+                !ui::more_info_window->isVisible());
+        QVERIFY(windows.messages.empty());
     }
 
     void commandLineFile_data()
@@ -158,22 +160,23 @@ private slots:
             arguments.push_back(second.toStdString());
         }
 
-        FormsFixture forms(arguments);
-        Form1->show();
-        Form1->FormActivate();
+        WindowsFixture windows(arguments);
+        main_window->show();
+        main_window->activate();
 
-        QVERIFY(Form1->Open->isHidden());
-        QCOMPARE(Form1->command_line_path(), first);
+        QVERIFY(main_window->open_button->isHidden());
+        QCOMPARE(main_window->command_line_path(), first);
         if (accepted) {
-            QCOMPARE(FormsFixture::field_texts(),
+            QCOMPARE(WindowsFixture::field_texts(),
                      test::sample_film_fields(name_text(path), folder_text(path)));
-            QVERIFY(forms.messages.empty());
-            QVERIFY(Form1->isVisible());
+            QVERIFY(windows.messages.empty());
+            QVERIFY(main_window->isVisible());
         } else {
             const std::vector<std::string> expected{"Sorry, it's not Divx;-)"};
-            QCOMPARE(forms.messages, expected);
-            QVERIFY2(!Form1->isVisible(), "a refused command-line file must end the program");
-            QCOMPARE(FormsFixture::field_texts(), QStringList(12, QString()));
+            QCOMPARE(windows.messages, expected);
+            QVERIFY2(!main_window->isVisible(),
+                     "a refused command-line file must end the program");
+            QCOMPARE(WindowsFixture::field_texts(), QStringList(12, QString()));
         }
     }
 
@@ -182,23 +185,23 @@ private slots:
         const test::TempDir scratch;
         const std::string path = scratch.path("movie.avi");
         QVERIFY(test::write_sample_avi(path, {}));
-        FormsFixture forms({path});
-        Form1->show();
+        WindowsFixture windows({path});
+        main_window->show();
 
         QEvent activate(QEvent::WindowActivate);
-        QCoreApplication::sendEvent(Form1, &activate);
-        const QStringList first = FormsFixture::field_texts();
+        QCoreApplication::sendEvent(main_window, &activate);
+        const QStringList first = WindowsFixture::field_texts();
         QCOMPARE(first, test::sample_film_fields(name_text(path), folder_text(path)));
 
         // Were it analysed again, the now missing file would be refused and end the program.
         QVERIFY(std::filesystem::remove(path));
-        Form1->InfoClick();
-        QCoreApplication::sendEvent(Form1, &activate);
-        Form1->FormActivate();
+        main_window->info_clicked();
+        QCoreApplication::sendEvent(main_window, &activate);
+        main_window->activate();
         QCoreApplication::processEvents();
-        QVERIFY(forms.messages.empty());
-        QVERIFY(Form1->isVisible());
-        QCOMPARE(FormsFixture::field_texts(), first);
+        QVERIFY(windows.messages.empty());
+        QVERIFY(main_window->isVisible());
+        QCOMPARE(WindowsFixture::field_texts(), first);
     }
 
     void open_data()
@@ -228,56 +231,56 @@ private slots:
         QFETCH(bool, figures_zero);
         QFETCH(bool, second_file_shown);
 
-        FormsFixture forms;
-        Form1->show();
-        Form1->FormActivate();
+        WindowsFixture windows;
+        main_window->show();
+        main_window->activate();
         test::SampleAvi first_film;
         first_film.converter = "Sample Writer 2.1";
-        const std::string first = forms.write("movie.avi", first_film);
-        forms.open(first);
-        QVERIFY(forms.messages.empty());
-        const QStringList first_fields = FormsFixture::field_texts();
-        const probe::Report first_report = Form1->report();
+        const std::string first = windows.write("movie.avi", first_film);
+        windows.open(first);
+        QVERIFY(windows.messages.empty());
+        const QStringList first_fields = WindowsFixture::field_texts();
+        const probe::Report first_report = main_window->report();
         QCOMPARE(first_report.converter_text, "Sample Writer 2.1");
 
         std::unique_ptr<QFile> held;
         if (choice == "cancel") {
-            forms.dialog_answers.emplace_back(std::nullopt);
+            windows.dialog_answers.emplace_back(std::nullopt);
         } else if (choice == "missing") {
-            forms.dialog_answers.emplace_back(forms.path("missing.avi"));
+            windows.dialog_answers.emplace_back(windows.path("missing.avi"));
         } else if (choice == "held") {
-            held = std::make_unique<QFile>(QString::fromStdString(forms.write("held.avi")));
+            held = std::make_unique<QFile>(QString::fromStdString(windows.write("held.avi")));
             QVERIFY(held->open(QIODevice::ReadOnly));
-            forms.dialog_answers.emplace_back(held->fileName().toStdString());
+            windows.dialog_answers.emplace_back(held->fileName().toStdString());
         } else if (choice == "folder") {
-            forms.dialog_answers.emplace_back(forms.folder.path().string());
+            windows.dialog_answers.emplace_back(windows.folder.path().string());
         } else if (choice == "small") {
-            forms.dialog_answers.emplace_back(forms.write("tiny.avi", too_small()));
+            windows.dialog_answers.emplace_back(windows.write("tiny.avi", too_small()));
         } else if (choice == "not avi") {
-            forms.dialog_answers.emplace_back(forms.write("sound.avi", not_avi()));
+            windows.dialog_answers.emplace_back(windows.write("sound.avi", not_avi()));
         } else {
-            forms.dialog_answers.emplace_back(forms.write("other.avi", other_film()));
+            windows.dialog_answers.emplace_back(windows.write("other.avi", other_film()));
         }
-        Form1->Edit1->setFocus();
-        Form1->OpenClick();
+        main_window->codec_field->setFocus();
+        main_window->open_clicked();
 
-        QCOMPARE(Form1->focusWidget(), Form1->Edit5);
+        QCOMPARE(main_window->focusWidget(), main_window->name_field);
         const std::vector<std::string> starts{"", first};
-        QCOMPARE(forms.dialog_starts, starts);
+        QCOMPARE(windows.dialog_starts, starts);
         std::vector<std::string> messages;
         if (!message.isEmpty()) {
             messages.push_back(message.toStdString());
         }
-        QCOMPARE(forms.messages, messages);
+        QCOMPARE(windows.messages, messages);
 
-        const probe::Report& report = Form1->report();
+        const probe::Report& report = main_window->report();
         if (second_file_shown) {
-            QCOMPARE(Form1->Edit5->text(), QStringLiteral("other.avi"));
-            QCOMPARE(Form1->Edit2->text(), QStringLiteral("720x576"));
+            QCOMPARE(main_window->name_field->text(), QStringLiteral("other.avi"));
+            QCOMPARE(main_window->video_size_field->text(), QStringLiteral("720x576"));
             QCOMPARE(report.converter_text, "Unknown");
             return;
         }
-        QCOMPARE(FormsFixture::field_texts(), first_fields);
+        QCOMPARE(WindowsFixture::field_texts(), first_fields);
         QCOMPARE(report.converter_text, first_report.converter_text);
         QCOMPARE(report.summary_line, first_report.summary_line);
         if (figures_zero) {
@@ -288,27 +291,28 @@ private slots:
             QCOMPARE(report.video_megabytes, first_report.video_megabytes);
             QCOMPARE(report.audio_megabytes, first_report.audio_megabytes);
             QCOMPARE(report.average_rate, first_report.average_rate);
-            QCOMPARE(Form1->OpenDialog1.file_name(), first);
+            QCOMPARE(main_window->open_dialog.file_name(), first);
         }
     }
 
     void fileWithoutSound()
     {
-        FormsFixture forms;
-        Form1->show();
-        Form1->FormActivate();
+        WindowsFixture windows;
+        main_window->show();
+        main_window->activate();
         test::SampleAvi silent;
         silent.audio_stream = false;
-        forms.dialog_answers.emplace_back(forms.write("silent.avi", silent));
-        Form1->OpenClick();
+        windows.dialog_answers.emplace_back(windows.write("silent.avi", silent));
+        main_window->open_clicked();
 
-        QVERIFY(forms.messages.empty());
-        QCOMPARE(Form1->Edit10->text(), QStringLiteral("no audio"));
-        QCOMPARE(Form1->Edit11->text(), QString());
-        QCOMPARE(Form1->Edit12->text(), QString());
-        QVERIFY(Form1->Edit9->text().endsWith(QStringLiteral("frames per sec. | no audio |")));
-        QCOMPARE(Form1->report().audio_megabytes, 0.0F);
-        QCOMPARE(Form1->report().video_megabytes, 700.0F);
+        QVERIFY(windows.messages.empty());
+        QCOMPARE(main_window->audio_codec_field->text(), QStringLiteral("no audio"));
+        QCOMPARE(main_window->sampling_rate_field->text(), QString());
+        QCOMPARE(main_window->channels_field->text(), QString());
+        QVERIFY(main_window->summary_field->text().endsWith(
+            QStringLiteral("frames per sec. | no audio |")));
+        QCOMPARE(main_window->report().audio_megabytes, 0.0F);
+        QCOMPARE(main_window->report().video_megabytes, 700.0F);
     }
 
     void drop_data()
@@ -344,10 +348,10 @@ private slots:
             QVERIFY(test::write_sample_avi(first, other_film()));
             arguments.push_back(first);
         }
-        FormsFixture forms(arguments);
-        Form1->show();
-        Form1->FormActivate();
-        const QStringList before = FormsFixture::field_texts();
+        WindowsFixture windows(arguments);
+        main_window->show();
+        main_window->activate();
+        const QStringList before = WindowsFixture::field_texts();
 
         QUrl url = QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(film)));
         if (what == "missing") {
@@ -362,46 +366,46 @@ private slots:
         data.setUrls({url});
         QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton,
                               Qt::NoModifier);
-        QCoreApplication::sendEvent(Form1, &enter);
+        QCoreApplication::sendEvent(main_window, &enter);
         QCOMPARE(enter.isAccepted(), taken);
         QDropEvent dropped(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton,
                            Qt::NoModifier);
-        QCoreApplication::sendEvent(Form1, &dropped);
+        QCoreApplication::sendEvent(main_window, &dropped);
         QCOMPARE(dropped.isAccepted(), taken);
 
         std::vector<std::string> messages;
         if (!message.isEmpty()) {
             messages.push_back(message.toStdString());
         }
-        QCOMPARE(forms.messages, messages);
+        QCOMPARE(windows.messages, messages);
         if (what == "film" || what == "odd name") {
-            QCOMPARE(FormsFixture::field_texts(),
+            QCOMPARE(WindowsFixture::field_texts(),
                      test::sample_film_fields(name_text(film), folder_text(film)));
             // The dialog then starts at the dropped file.
-            Form1->OpenClick();
-            QCOMPARE(forms.dialog_starts, std::vector<std::string>{film});
+            main_window->open_clicked();
+            QCOMPARE(windows.dialog_starts, std::vector<std::string>{film});
         } else {
-            QCOMPARE(FormsFixture::field_texts(), before);
+            QCOMPARE(WindowsFixture::field_texts(), before);
         }
     }
 
     void focusOrder()
     {
-        FormsFixture forms;
-        Form1->show();
-        Form1->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
-        Form1->Edit1->setFocus();
+        WindowsFixture windows;
+        main_window->show();
+        main_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main_window));
+        main_window->codec_field->setFocus();
         // Video first, then General, Audio and Other, each group top to bottom, and round.
         const QList<int> order{2, 3, 4, 5, 7, 8, 6, 10, 11, 12, 9, 1};
         for (const int number : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget(), Form1->field(number));
+            QCOMPARE(QApplication::focusWidget(), main_window->field(number));
         }
         // The buttons never take the focus, so the fields' Escape rule always applies.
-        QTest::mouseClick(Form1->SpeedButton2, Qt::LeftButton);
-        QCOMPARE(forms.shown.size(), std::size_t{1});
-        QCOMPARE(QApplication::focusWidget(), Form1->Edit1);
+        QTest::mouseClick(main_window->more_info_button, Qt::LeftButton);
+        QCOMPARE(windows.shown.size(), std::size_t{1});
+        QCOMPARE(QApplication::focusWidget(), main_window->codec_field);
     }
 
     void escapeInTheMainWindow_data()
@@ -411,7 +415,8 @@ private slots:
         QTest::addColumn<bool>("escape_held");
         QTest::addColumn<bool>("closes");
         for (int number = 1; number <= 12; ++number) {
-            QTest::addRow("Escape in Edit%d", number)
+            const std::string key = std::string(probe::field_name(probe::Field(number)).key);
+            QTest::addRow("Escape in the %s field", key.c_str())
                 << number << int(Qt::Key_Escape) << false << true;
         }
         QTest::newRow("a letter") << 5 << int(Qt::Key_A) << false << false;
@@ -419,7 +424,7 @@ private slots:
         QTest::newRow("Shift") << 5 << int(Qt::Key_Shift) << false << false;
         // Any character typed while Escape is down closes, as Escape's own does.
         QTest::newRow("a letter while Escape is held") << 5 << int(Qt::Key_A) << true << true;
-        QTest::newRow("a letter in Edit12 while Escape is held")
+        QTest::newRow("a letter in the channels field while Escape is held")
             << 12 << int(Qt::Key_A) << true << true;
         QTest::newRow("Shift while Escape is held") << 5 << int(Qt::Key_Shift) << true << false;
     }
@@ -430,9 +435,9 @@ private slots:
         QFETCH(int, key);
         QFETCH(bool, escape_held);
         QFETCH(bool, closes);
-        FormsFixture forms;
-        Form1->show();
-        Form1->FormActivate();
+        WindowsFixture windows;
+        main_window->show();
+        main_window->activate();
         // Escape goes down on a widget outside the window, where it closes nothing, so that
         // only the key typed next can close the window.
         QWidget elsewhere;
@@ -440,14 +445,14 @@ private slots:
         if (escape_held) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, escape);
             QCoreApplication::sendEvent(&elsewhere, &press);
-            QVERIFY(Form1->isVisible());
+            QVERIFY(main_window->isVisible());
         }
-        QTest::keyClick(Form1->field(field), static_cast<Qt::Key>(key));
-        const bool visible = Form1->isVisible();
+        QTest::keyClick(main_window->field(field), static_cast<Qt::Key>(key));
+        const bool visible = main_window->isVisible();
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier, escape);
         QCoreApplication::sendEvent(&elsewhere, &release);
         QCOMPARE(visible, !closes);
-        QVERIFY(forms.messages.empty());
+        QVERIFY(windows.messages.empty());
     }
 
     void anExceptionEndsTheRun_data()
@@ -479,36 +484,37 @@ private slots:
                                    [&] {
                                        // Were the exception lost, the loop would run on; this ends
                                        // it.
-                                       QTimer::singleShot(10'000, Form1, [&] {
+                                       QTimer::singleShot(10'000, main_window, [&] {
                                            still_running = true;
-                                           Form1->close();
+                                           main_window->close();
                                        });
                                        if (where == "start-up") {
                                            throw std::runtime_error(message.toStdString());
                                        }
-                                       Form1->show_modal = [&](QDialog& form) {
+                                       main_window->show_modal = [&](QDialog& window) {
                                            if (where == "modal") {
-                                               QTimer::singleShot(0, &form, [&] {
+                                               QTimer::singleShot(0, &window, [&] {
                                                    throw std::runtime_error(message.toStdString());
                                                });
-                                               form.exec();
+                                               window.exec();
                                            } else if (where == "handler, not std") {
                                                throw 42;
                                            } else {
                                                throw std::runtime_error(message.toStdString());
                                            }
                                        };
-                                       QTimer::singleShot(0, Form1, [&] {
+                                       QTimer::singleShot(0, main_window, [&] {
                                            if (where == "event") {
                                                throw std::runtime_error(message.toStdString());
                                            }
-                                           QTest::mouseClick(Form1->SpeedButton1, Qt::LeftButton);
+                                           QTest::mouseClick(main_window->history_button,
+                                                             Qt::LeftButton);
                                        });
                                    });
         QCOMPARE(status, 0);
         QVERIFY2(!still_running, "the event loop ran on after the exception");
         QCOMPARE(messages, std::vector<std::string>{message.toStdString()});
-        QCOMPARE(Form1, nullptr);
+        QCOMPARE(main_window, nullptr);
     }
 };
 

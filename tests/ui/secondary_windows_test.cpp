@@ -1,7 +1,7 @@
 // The Info, History and More info windows: what More shows, how each window is opened, the
 // Escape rule in each, and the main window blocked while one is open.
 #include "app/colours.hpp"
-#include "forms_fixture.hpp"
+#include "windows_fixture.hpp"
 
 #include <QLabel>
 #include <QTest>
@@ -12,14 +12,25 @@
 namespace {
 
 using namespace vexlor;
-using test::FormsFixture;
-using ui::Form1;
+using test::WindowsFixture;
+using ui::main_window;
 
-enum class Target { memo, address, email, window, field1, field2, field3, field4 };
+enum class Secondary { info, history, more_info };
+enum class Target {
+    memo,
+    address,
+    email,
+    window,
+    video_length,
+    audio_length,
+    converter,
+    rate
+};
 enum class Keys { escape, letter, letter_with_escape_held, letter_after_escape, shift_with_escape_held, close_box };
 
 } // namespace
 
+Q_DECLARE_METATYPE(Secondary)
 Q_DECLARE_METATYPE(Target)
 Q_DECLARE_METATYPE(Keys)
 
@@ -56,11 +67,11 @@ private slots:
     {
         QFETCH(QString, history);
         QFETCH(QStringList, figures);
-        FormsFixture forms;
-        Form1->show();
-        Form1->FormActivate();
+        WindowsFixture windows;
+        main_window->show();
+        main_window->activate();
         // A first look before anything: the window is refilled on every press.
-        Form1->SpeedButton2Click();
+        main_window->more_info_clicked();
 
         for (const QString& step : history.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
             test::SampleAvi sample;
@@ -76,31 +87,31 @@ private slots:
                 sample.total_frames = 25;
                 sample.bytes_per_second = 41000;
             }
-            forms.open(step == "missing" ? forms.path("missing.avi")
-                                         : forms.write(step.toStdString() + ".avi", sample));
+            windows.open(step == "missing" ? windows.path("missing.avi")
+                                         : windows.write(step.toStdString() + ".avi", sample));
         }
-        Form1->SpeedButton2Click();
+        main_window->more_info_clicked();
 
-        QCOMPARE(forms.shown.size(), std::size_t{2});
-        QCOMPARE(forms.shown.back().form, static_cast<QDialog*>(ui::Form4));
-        QCOMPARE(forms.shown.back().figures, figures);
+        QCOMPARE(windows.shown.size(), std::size_t{2});
+        QCOMPARE(windows.shown.back().window, static_cast<QDialog*>(ui::more_info_window));
+        QCOMPARE(windows.shown.back().figures, figures);
     }
 
     void aFieldTabbedIntoShowsItsStart_data()
     {
-        QTest::addColumn<int>("form");
-        QTest::newRow("a More info figure") << 4;
-        QTest::newRow("the Info window's web address") << 2;
+        QTest::addColumn<Secondary>("secondary");
+        QTest::newRow("a More info figure") << Secondary::more_info;
+        QTest::newRow("the Info window's web address") << Secondary::info;
     }
 
     void aFieldTabbedIntoShowsItsStart()
     {
-        QFETCH(int, form);
-        FormsFixture forms;
-        QLineEdit* field = ui::Form2->Edit1;
-        if (form == 4) {
-            Form1->SpeedButton2Click();
-            field = ui::Form4->Edit1;
+        QFETCH(Secondary, secondary);
+        WindowsFixture windows;
+        QLineEdit* field = ui::info_window->link_field;
+        if (secondary == Secondary::more_info) {
+            main_window->more_info_clicked();
+            field = ui::more_info_window->video_length_field;
             field->setText(QStringLiteral("-123456789.0 megabytes"));
         }
         QFocusEvent tabbed_in(QEvent::FocusIn, Qt::TabFocusReason);
@@ -132,15 +143,16 @@ private slots:
         palette.setColor(QPalette::Window, face);
         QApplication::setPalette(palette);
         {
-            FormsFixture forms;
-            for (const QLabel* note : {ui::Form4->Label4, ui::Form4->Label6}) {
+            WindowsFixture windows;
+            for (const QLabel* note : ui::more_info_window->remark_labels) {
                 const QColor shown = note->palette().color(QPalette::WindowText);
                 QVERIFY(app::contrast_ratio(shown.rgb() & 0xFFFFFF, face.rgb() & 0xFFFFFF) >=
                         app::k_readable_contrast);
                 QCOMPARE(shown == grey, kept);
                 // Still a grey, not the black of the figures' labels.
                 QCOMPARE(shown.red(), shown.green());
-                QVERIFY(shown != ui::Form4->Label2->palette().color(QPalette::WindowText));
+                QVERIFY(shown != ui::more_info_window->video_length_label->palette().color(
+                                     QPalette::WindowText));
             }
         }
         QApplication::setPalette(before);
@@ -148,87 +160,93 @@ private slots:
 
     void buttonsOpenTheirWindows()
     {
-        FormsFixture forms;
-        ui::Form2->setWindowTitle(QStringLiteral("Something else"));
-        Form1->InfoClick();
-        Form1->SpeedButton1Click();
-        QCOMPARE(forms.shown.size(), std::size_t{2});
-        QCOMPARE(forms.shown[0].form, static_cast<QDialog*>(ui::Form2));
-        QCOMPARE(forms.shown[0].caption, QStringLiteral("Info"));
-        QCOMPARE(forms.shown[1].form, static_cast<QDialog*>(ui::Form3));
+        WindowsFixture windows;
+        ui::info_window->setWindowTitle(QStringLiteral("Something else"));
+        main_window->info_clicked();
+        main_window->history_clicked();
+        QCOMPARE(windows.shown.size(), std::size_t{2});
+        QCOMPARE(windows.shown[0].window, static_cast<QDialog*>(ui::info_window));
+        QCOMPARE(windows.shown[0].caption, QStringLiteral("Info"));
+        QCOMPARE(windows.shown[1].window, static_cast<QDialog*>(ui::history_window));
     }
 
     void escapeRule_data()
     {
-        QTest::addColumn<int>("form");
+        QTest::addColumn<Secondary>("secondary");
         QTest::addColumn<Target>("target");
         QTest::addColumn<Keys>("keys");
         QTest::addColumn<bool>("closes");
-        QTest::newRow("Escape in the Info memo") << 2 << Target::memo << Keys::escape << true;
+        QTest::newRow("Escape in the Info memo")
+            << Secondary::info << Target::memo << Keys::escape << true;
         QTest::newRow("Escape in the Info address field")
-            << 2 << Target::address << Keys::escape << false;
+            << Secondary::info << Target::address << Keys::escape << false;
         QTest::newRow("Escape in the Info e-mail field")
-            << 2 << Target::email << Keys::escape << false;
+            << Secondary::info << Target::email << Keys::escape << false;
         QTest::newRow("close box from the Info address field")
-            << 2 << Target::address << Keys::close_box << true;
-        QTest::newRow("a letter in the Info memo") << 2 << Target::memo << Keys::letter << false;
+            << Secondary::info << Target::address << Keys::close_box << true;
+        QTest::newRow("a letter in the Info memo")
+            << Secondary::info << Target::memo << Keys::letter << false;
         QTest::newRow("a letter while Escape is held")
-            << 2 << Target::memo << Keys::letter_with_escape_held << true;
+            << Secondary::info << Target::memo << Keys::letter_with_escape_held << true;
         QTest::newRow("a letter after Escape was let go")
-            << 2 << Target::memo << Keys::letter_after_escape << false;
+            << Secondary::info << Target::memo << Keys::letter_after_escape << false;
         QTest::newRow("Shift while Escape is held")
-            << 2 << Target::memo << Keys::shift_with_escape_held << false;
-        QTest::newRow("Escape in the History memo") << 3 << Target::memo << Keys::escape << true;
+            << Secondary::info << Target::memo << Keys::shift_with_escape_held << false;
+        QTest::newRow("Escape in the History memo")
+            << Secondary::history << Target::memo << Keys::escape << true;
         QTest::newRow("Escape reaching the History window itself")
-            << 3 << Target::window << Keys::escape << true;
+            << Secondary::history << Target::window << Keys::escape << true;
         QTest::newRow("a letter in the History memo")
-            << 3 << Target::memo << Keys::letter << false;
-        QTest::newRow("Escape in More info field 1") << 4 << Target::field1 << Keys::escape
-                                                     << true;
-        QTest::newRow("Escape in More info field 2") << 4 << Target::field2 << Keys::escape
-                                                     << true;
-        QTest::newRow("Escape in More info field 3") << 4 << Target::field3 << Keys::escape
-                                                     << true;
-        QTest::newRow("Escape in More info field 4") << 4 << Target::field4 << Keys::escape
-                                                     << true;
+            << Secondary::history << Target::memo << Keys::letter << false;
+        QTest::newRow("Escape in the More info video length")
+            << Secondary::more_info << Target::video_length << Keys::escape << true;
+        QTest::newRow("Escape in the More info audio length")
+            << Secondary::more_info << Target::audio_length << Keys::escape << true;
+        QTest::newRow("Escape in the More info converter")
+            << Secondary::more_info << Target::converter << Keys::escape << true;
+        QTest::newRow("Escape in the More info rate")
+            << Secondary::more_info << Target::rate << Keys::escape << true;
         QTest::newRow("a letter in a More info field")
-            << 4 << Target::field2 << Keys::letter << false;
+            << Secondary::more_info << Target::audio_length << Keys::letter << false;
     }
 
     void escapeRule()
     {
-        QFETCH(int, form);
+        QFETCH(Secondary, secondary);
         QFETCH(Target, target);
         QFETCH(Keys, keys);
         QFETCH(bool, closes);
-        FormsFixture forms;
-        QDialog* const window = form == 2   ? static_cast<QDialog*>(ui::Form2)
-                                : form == 3 ? static_cast<QDialog*>(ui::Form3)
-                                            : static_cast<QDialog*>(ui::Form4);
+        WindowsFixture windows;
+        QDialog* const window =
+            secondary == Secondary::info      ? static_cast<QDialog*>(ui::info_window)
+            : secondary == Secondary::history ? static_cast<QDialog*>(ui::history_window)
+                                              : static_cast<QDialog*>(ui::more_info_window);
         QWidget* receiver = window;
         switch (target) {
         case Target::memo:
-            receiver = form == 2 ? static_cast<QWidget*>(ui::Form2->Memo1) : ui::Form3->Memo1;
+            receiver = secondary == Secondary::info
+                           ? static_cast<QWidget*>(ui::info_window->about_memo)
+                           : ui::history_window->history_memo;
             break;
         case Target::address:
-            receiver = ui::Form2->Edit1;
+            receiver = ui::info_window->link_field;
             break;
         case Target::email:
-            receiver = ui::Form2->Edit2;
+            receiver = ui::info_window->email_field;
             break;
         case Target::window:
             break;
-        case Target::field1:
-            receiver = ui::Form4->Edit1;
+        case Target::video_length:
+            receiver = ui::more_info_window->video_length_field;
             break;
-        case Target::field2:
-            receiver = ui::Form4->Edit2;
+        case Target::audio_length:
+            receiver = ui::more_info_window->audio_length_field;
             break;
-        case Target::field3:
-            receiver = ui::Form4->Edit3;
+        case Target::converter:
+            receiver = ui::more_info_window->converter_field;
             break;
-        case Target::field4:
-            receiver = ui::Form4->Edit4;
+        case Target::rate:
+            receiver = ui::more_info_window->rate_field;
             break;
         }
         window->show();
@@ -242,16 +260,16 @@ private slots:
             break;
         case Keys::letter_with_escape_held:
             // Escape goes down where it does nothing, then a letter is typed in the memo.
-            QTest::keyPress(ui::Form2->Edit1, Qt::Key_Escape);
+            QTest::keyPress(ui::info_window->link_field, Qt::Key_Escape);
             QVERIFY(window->isVisible());
             QTest::keyClick(receiver, Qt::Key_X);
             break;
         case Keys::letter_after_escape:
-            QTest::keyClick(ui::Form2->Edit1, Qt::Key_Escape);
+            QTest::keyClick(ui::info_window->link_field, Qt::Key_Escape);
             QTest::keyClick(receiver, Qt::Key_X);
             break;
         case Keys::shift_with_escape_held:
-            QTest::keyPress(ui::Form2->Edit1, Qt::Key_Escape);
+            QTest::keyPress(ui::info_window->link_field, Qt::Key_Escape);
             QTest::keyClick(receiver, Qt::Key_Shift);
             break;
         case Keys::close_box:
@@ -264,24 +282,25 @@ private slots:
 
     void mainWindowIsBlockedWhileOneIsOpen()
     {
-        FormsFixture forms;
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
-        ui::Form4->show();
-        QVERIFY(QTest::qWaitForWindowExposed(ui::Form4));
-        QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(ui::Form4));
+        WindowsFixture windows;
+        main_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main_window));
+        ui::more_info_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(ui::more_info_window));
+        QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(ui::more_info_window));
 
         // Through the window system, where a blocked window's input is dropped.
-        const QPoint info = Form1->Info->mapTo(Form1, Form1->Info->rect().center());
-        QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, {}, info);
-        QVERIFY2(forms.shown.empty(), "the main window took a click while More info was open");
+        const QToolButton* const info_button = main_window->info_button;
+        const QPoint info = info_button->mapTo(main_window, info_button->rect().center());
+        QTest::mouseClick(main_window->windowHandle(), Qt::LeftButton, {}, info);
+        QVERIFY2(windows.shown.empty(), "the main window took a click while More info was open");
 
-        QTest::keyClick(ui::Form4->Edit1, Qt::Key_Escape);
-        QVERIFY(!ui::Form4->isVisible());
+        QTest::keyClick(ui::more_info_window->video_length_field, Qt::Key_Escape);
+        QVERIFY(!ui::more_info_window->isVisible());
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
-        QTest::mouseClick(Form1->windowHandle(), Qt::LeftButton, {}, info);
-        QCOMPARE(forms.shown.size(), std::size_t{1});
-        QCOMPARE(forms.shown[0].form, static_cast<QDialog*>(ui::Form2));
+        QTest::mouseClick(main_window->windowHandle(), Qt::LeftButton, {}, info);
+        QCOMPARE(windows.shown.size(), std::size_t{1});
+        QCOMPARE(windows.shown[0].window, static_cast<QDialog*>(ui::info_window));
     }
 };
 

@@ -25,74 +25,60 @@ class QToolButton;
 
 namespace vexlor::ui {
 
-class TForm1 : public QWidget, private app::MainWindowView {
+class MainWindow : public QWidget, private app::MainWindowView {
 public:
-    TForm1();
+    MainWindow();
 
-    QGroupBox* GroupBox2;
-    QLabel* Label5;
-    EditField* Edit5;
-    QLabel* Label6;
-    EditField* Edit7;
-    QLabel* Label3;
-    EditField* Edit8;
-    QLabel* Label12;
-    EditField* Edit6;
-    QGroupBox* GroupBox1;
-    QLabel* Label4;
-    EditField* Edit1;
-    QLabel* Label1;
-    EditField* Edit2;
-    QLabel* Label2;
-    EditField* Edit3;
-    QLabel* Label8;
-    EditField* Edit4;
-    QGroupBox* GroupBox3;
-    QLabel* Label7;
-    EditField* Edit10;
-    QLabel* Label9;
-    EditField* Edit11;
-    QLabel* Label10;
-    EditField* Edit12;
-    QGroupBox* GroupBox4;
-    QLabel* Label15;
-    EditField* Edit9;
-    QToolButton* Info;
-    QToolButton* SpeedButton1;
-    QToolButton* Open;
-    QToolButton* SpeedButton2;
-    QFrame* Panel1;
-    QLabel* Label11;
-    QLabel* Label13;
-    QLabel* Label14;
-    QLabel* Label16;
-    platform::OpenFileDialog OpenDialog1;
+    QGroupBox* general_group;
+    QLabel* name_label;
+    EditField* name_field;
+    QLabel* folder_label;
+    EditField* folder_field;
+    QLabel* file_size_label;
+    EditField* file_size_field;
+    QLabel* subtitles_label;
+    EditField* subtitles_field;
+    QGroupBox* video_group;
+    QLabel* codec_label;
+    EditField* codec_field;
+    QLabel* video_size_label;
+    EditField* video_size_field;
+    QLabel* time_label;
+    EditField* time_field;
+    QLabel* fps_label;
+    EditField* fps_field;
+    QGroupBox* audio_group;
+    QLabel* audio_codec_label;
+    EditField* audio_codec_field;
+    QLabel* sampling_rate_label;
+    EditField* sampling_rate_field;
+    QLabel* channels_label;
+    EditField* channels_field;
+    QGroupBox* other_group;
+    QLabel* summary_label;
+    EditField* summary_field;
+    QToolButton* info_button;
+    QToolButton* history_button;
+    QToolButton* open_button;
+    QToolButton* more_info_button;
+    QFrame* panel;
+    QLabel* panel_label;
+    std::array<QLabel*, app::layout::k_greeting_labels.size()> greeting_labels{};
+    platform::OpenFileDialog open_dialog;
 
     // The desktop services the handlers use, replaceable so that tests never wait on a modal
     // loop: the message box, and the modal display of a secondary window.
     std::function<void(std::string_view text)> show_message;
-    std::function<void(QDialog& form)> show_modal;
+    std::function<void(QDialog& window)> show_modal;
 
     // Runs once per run of the program: later activations do nothing.
-    void FormActivate();
-    void OpenClick();
-    void InfoClick();
-    void SpeedButton1Click();
-    void SpeedButton2Click();
-    void Edit1KeyPress(QWidget* sender, QChar& key);
-    void Edit2KeyPress(QWidget* sender, QChar& key);
-    void Edit3KeyPress(QWidget* sender, QChar& key);
-    void Edit4KeyPress(QWidget* sender, QChar& key);
-    void Edit5KeyPress(QWidget* sender, QChar& key);
-    void Edit6KeyPress(QWidget* sender, QChar& key);
-    void Edit7KeyPress(QWidget* sender, QChar& key);
-    void Edit8KeyPress(QWidget* sender, QChar& key);
-    void Edit9KeyPress(QWidget* sender, QChar& key);
-    void Edit10KeyPress(QWidget* sender, QChar& key);
-    void Edit11KeyPress(QWidget* sender, QChar& key);
-    void Edit12KeyPress(QWidget* sender, QChar& key);
+    void activate();
+    void open_clicked();
+    void info_clicked();
+    void history_clicked();
+    void more_info_clicked();
 
-    // The edit field with the given designer number, 1 to 12.
+    // The field that shows `number`, the value of its probe::Field, 1 to 12.
     [[nodiscard]] EditField* field(int number) const;
 
     // The values of the last accepted file, as the More info window shows them.
@@ -121,13 +107,13 @@ private:
     void focus_name_field() override;
     void close_window() override;
 
-    std::array<EditField*, probe::k_field_count> m_fields{};
     app::MainWindow m_app{*this};
     bool m_painted = false;
     bool m_placed = false;
     bool m_placed_with_frame = false;
 };
 
-extern TForm1* Form1;
+// The program's main window while the windows exist.
+extern MainWindow* main_window;
 
 } // namespace vexlor::ui

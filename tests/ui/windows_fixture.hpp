@@ -5,11 +5,11 @@
 #include "platform/qt/command_line.hpp"
 #include "platform/qt/key_state.hpp"
 #include "tests/support/temp_dir.hpp"
-#include "ui/Unit1.hpp"
-#include "ui/Unit2.hpp"
-#include "ui/Unit3.hpp"
-#include "ui/Unit4.hpp"
-#include "ui/forms.hpp"
+#include "ui/history_window.hpp"
+#include "ui/info_window.hpp"
+#include "ui/main_window.hpp"
+#include "ui/more_info_window.hpp"
+#include "ui/windows.hpp"
 
 #include <QApplication>
 #include <QDialog>
@@ -23,11 +23,11 @@
 
 namespace vexlor::test {
 
-class FormsFixture {
+class WindowsFixture {
 public:
     // The More info window's four texts at the moment it was shown.
     struct Shown {
-        QDialog* form;
+        QDialog* window;
         QString caption;
         QStringList figures;
     };
@@ -40,26 +40,27 @@ public:
     TempDir folder;
 
     // Creates the windows for a run with the given arguments after the program's path.
-    explicit FormsFixture(const std::vector<std::string>& arguments = {})
+    explicit WindowsFixture(const std::vector<std::string>& arguments = {})
     {
         std::vector<const char*> argv{"vexlor"};
         for (const std::string& argument : arguments) {
             argv.push_back(argument.c_str());
         }
         platform::keep_command_line(static_cast<int>(argv.size()), argv.data());
-        ui::create_forms();
-        ui::Form1->show_message = [this](std::string_view text) { messages.emplace_back(text); };
-        ui::Form1->show_modal = [this](QDialog& form) {
+        ui::create_windows();
+        ui::main_window->show_message = [this](std::string_view text) {
+            messages.emplace_back(text);
+        };
+        ui::main_window->show_modal = [this](QDialog& window) {
             QStringList figures;
-            if (&form == ui::Form4) {
-                for (QLineEdit* field : {ui::Form4->Edit1, ui::Form4->Edit2, ui::Form4->Edit3,
-                                         ui::Form4->Edit4}) {
+            if (&window == ui::more_info_window) {
+                for (const QLineEdit* field : ui::more_info_window->fields()) {
                     figures << field->text();
                 }
             }
-            shown.push_back({&form, form.windowTitle(), figures});
+            shown.push_back({&window, window.windowTitle(), figures});
         };
-        ui::Form1->OpenDialog1.set_chooser([this](const std::string& start) {
+        ui::main_window->open_dialog.set_chooser([this](const std::string& start) {
             dialog_starts.push_back(start);
             std::optional<std::string> answer;
             if (!dialog_answers.empty()) {
@@ -70,9 +71,9 @@ public:
         });
     }
 
-    ~FormsFixture()
+    ~WindowsFixture()
     {
-        ui::destroy_forms();
+        ui::destroy_windows();
         platform::keep_command_line(0, nullptr);
         // A test that left Escape held must not hand it to the next one.
         if (platform::escape_key_down()) {
@@ -81,8 +82,8 @@ public:
         }
     }
 
-    FormsFixture(const FormsFixture&) = delete;
-    FormsFixture& operator=(const FormsFixture&) = delete;
+    WindowsFixture(const WindowsFixture&) = delete;
+    WindowsFixture& operator=(const WindowsFixture&) = delete;
 
     // A path inside the test's folder, as the file system spells it.
     [[nodiscard]] std::string path(const std::string& name) const { return folder.path(name); }
@@ -97,7 +98,7 @@ public:
     void open(const std::string& path)
     {
         dialog_answers.emplace_back(path);
-        ui::Form1->OpenClick();
+        ui::main_window->open_clicked();
     }
 
     // The twelve fields' texts, by field number.
@@ -105,7 +106,7 @@ public:
     {
         QStringList texts;
         for (int number = 1; number <= 12; ++number) {
-            texts << ui::Form1->field(number)->text();
+            texts << ui::main_window->field(number)->text();
         }
         return texts;
     }

@@ -3,10 +3,10 @@
 
 namespace vexlor::ui {
 
-// Creates Form1, Form2, Form3 and Form4, in that order, all hidden. Form1 is the main window.
-void create_forms();
+// Creates the main window, then Info, History and More info, all hidden.
+void create_windows();
 
 // Destroys the four windows, in the reverse order.
-void destroy_forms();
+void destroy_windows();
 
 } // namespace vexlor::ui

@@ -1,0 +1,30 @@
+#include "ui/windows.hpp"
+
+#include "ui/history_window.hpp"
+#include "ui/info_window.hpp"
+#include "ui/main_window.hpp"
+#include "ui/more_info_window.hpp"
+
+namespace vexlor::ui {
+
+void create_windows()
+{
+    main_window = new MainWindow;
+    info_window = new InfoWindow;
+    history_window = new HistoryWindow;
+    more_info_window = new MoreInfoWindow;
+}
+
+void destroy_windows()
+{
+    delete more_info_window;
+    more_info_window = nullptr;
+    delete history_window;
+    history_window = nullptr;
+    delete info_window;
+    info_window = nullptr;
+    delete main_window;
+    main_window = nullptr;
+}
+
+} // namespace vexlor::ui
