@@ -27,10 +27,6 @@ constexpr Ac3Mode k_ac3_modes[] = {
     {"L R", "Cs"}, {"L R C", "Cs"}, {"L R", "Ls Rs"}, {"L R C", "Ls Rs"},
 };
 
-// The fourteen bytes after the format tag that every standard WAVE sub-format's GUID shares.
-constexpr std::uint8_t k_wave_guid_tail[] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
-                                             0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
-
 // Formats whose every frame has the rate of the whole stream: uncompressed and companded PCM,
 // the ADPCM family and the fixed-rate speech codecs, AC-3 and DTS.
 constexpr std::uint16_t k_constant_rate_formats[] = {
@@ -189,11 +185,10 @@ const std::uint8_t* first_audio_bytes(HeaderBytes buf, const AviLayout& layout, 
 }
 
 // The MPEG audio layer that the format header or the first frame states; 0 when neither does.
-int mpeg_layer(HeaderBytes buf, const AviLayout& layout, std::uint16_t tag)
+int mpeg_layer(HeaderBytes buf, const AviLayout& layout)
 {
-    const ChunkData& format = *layout.audio.format;
-    if (tag == k_format_mpeg && format.holds(k_mpeg_head_layer, 2)) {
-        switch (read_le16(buf, format.at + k_mpeg_head_layer)) {
+    if (const auto head_layer = layout.audio_format->head_layer) {
+        switch (*head_layer) {
         case 1:
             return 1;
         case 2:
@@ -262,10 +257,11 @@ std::optional<std::string> ac3_layout(const std::uint8_t* frame)
     return speakers;
 }
 
-bool is_extensible(HeaderBytes buf, const ChunkData& format)
+// The format of the first audio stream, as its readers go by it (WaveFormat::format); empty
+// where there is none or its chunk holds no tag.
+std::optional<std::uint16_t> format_of(const AviLayout& layout)
 {
-    return format.holds(k_wave_format_tag, 2) &&
-           read_le16(buf, format.at + k_wave_format_tag) == k_format_extensible;
+    return layout.audio_format ? layout.audio_format->format() : std::nullopt;
 }
 
 } // namespace
@@ -321,21 +317,6 @@ std::optional<MpegAudioFrame> read_mpeg_audio_frame(const std::uint8_t* bytes,
     return frame;
 }
 
-std::optional<std::uint16_t> audio_stream_format(HeaderBytes buf, const AviLayout& layout)
-{
-    const auto& format = layout.audio.format;
-    if (!format || !format->holds(k_wave_format_tag, 2)) {
-        return std::nullopt;
-    }
-    const std::uint16_t tag = read_le16(buf, format->at + k_wave_format_tag);
-    if (tag == k_format_extensible && format->holds(k_extensible_sub_format, 16) &&
-        std::memcmp(buf.data() + format->at + k_extensible_sub_format + 2, k_wave_guid_tail,
-                    sizeof k_wave_guid_tail) == 0) {
-        return read_le16(buf, format->at + k_extensible_sub_format);
-    }
-    return tag;
-}
-
 std::optional<bool> audio_is_variable(HeaderBytes buf, const AviLayout& layout)
 {
     const auto& header = layout.audio.header;
@@ -346,7 +327,7 @@ std::optional<bool> audio_is_variable(HeaderBytes buf, const AviLayout& layout)
         read_le32(buf, header->at + k_stream_sample_size) != 0) {
         return false;
     }
-    const std::optional<std::uint16_t> tag = audio_stream_format(buf, layout);
+    const std::optional<std::uint16_t> tag = format_of(layout);
     if (!tag) {
         return std::nullopt;
     }
@@ -356,9 +337,9 @@ std::optional<bool> audio_is_variable(HeaderBytes buf, const AviLayout& layout)
     if (!is_mpeg_audio(*tag)) {
         return std::nullopt;
     }
-    const bool rate_stored = layout.audio.format->holds(k_wave_bytes_per_second, 4);
-    const std::uint32_t bytes_per_second =
-        rate_stored ? read_le32(buf, layout.audio.format->at + k_wave_bytes_per_second) : 0;
+    const std::optional<std::uint32_t> stored_rate = layout.audio_format->bytes_per_second;
+    const bool rate_stored = stored_rate.has_value();
+    const std::uint32_t bytes_per_second = stored_rate.value_or(0);
     const FrameEvidence evidence = read_frames(buf, layout);
     if (evidence.tagged_variable) {
         return evidence.tagged_variable;
@@ -379,12 +360,11 @@ std::optional<bool> audio_is_variable(HeaderBytes buf, const AviLayout& layout)
 
 AudioRate audio_rate(HeaderBytes buf, const AviLayout& layout)
 {
-    const std::optional<std::uint16_t> tag = audio_stream_format(buf, layout);
-    if (!tag || !layout.audio.format->holds(k_wave_bytes_per_second, 4)) {
+    const std::optional<std::uint16_t> tag = format_of(layout);
+    if (!tag || !layout.audio_format->bytes_per_second) {
         return {};
     }
-    const std::uint32_t bytes_per_second =
-        read_le32(buf, layout.audio.format->at + k_wave_bytes_per_second);
+    const std::uint32_t bytes_per_second = *layout.audio_format->bytes_per_second;
     const auto from_frames = [](int kbit) {
         return kbit > 0 ? AudioRate{AudioRate::Kind::from_frames, kbit} : AudioRate{};
     };
@@ -418,23 +398,23 @@ AudioRate audio_rate(HeaderBytes buf, const AviLayout& layout)
 
 std::optional<std::string_view> audio_format(HeaderBytes buf, const AviLayout& layout)
 {
-    const std::optional<std::uint16_t> tag = audio_stream_format(buf, layout);
+    const std::optional<std::uint16_t> tag = format_of(layout);
     if (!tag) {
         return std::nullopt;
     }
-    const int layer = is_mpeg_audio(*tag) ? mpeg_layer(buf, layout, *tag) : 0;
+    const int layer = is_mpeg_audio(*tag) ? mpeg_layer(buf, layout) : 0;
     return audio_format_short_name(*tag, layer);
 }
 
 std::optional<std::string> audio_channel_layout(HeaderBytes buf, const AviLayout& layout)
 {
-    const std::optional<std::uint16_t> tag = audio_stream_format(buf, layout);
+    const std::optional<std::uint16_t> tag = format_of(layout);
     if (!tag) {
         return std::nullopt;
     }
-    const ChunkData& format = *layout.audio.format;
-    if (is_extensible(buf, format) && format.holds(k_extensible_channel_mask, 4)) {
-        const std::uint32_t mask = read_le32(buf, format.at + k_extensible_channel_mask);
+    const WaveFormat& format = *layout.audio_format;
+    if (format.channel_mask) {
+        const std::uint32_t mask = *format.channel_mask;
         if (mask != 0) {
             std::string speakers;
             for (std::size_t bit = 0; bit < std::size(k_mask_speakers); ++bit) {
@@ -453,8 +433,8 @@ std::optional<std::string> audio_channel_layout(HeaderBytes buf, const AviLayout
         }
         // No frame in view: the channel count still tells one or two speakers.
     }
-    if (format.holds(k_wave_channels, 2)) {
-        switch (read_le16(buf, format.at + k_wave_channels)) {
+    if (format.channels) {
+        switch (*format.channels) {
         case 1:
             return "C";
         case 2:
@@ -466,22 +446,20 @@ std::optional<std::string> audio_channel_layout(HeaderBytes buf, const AviLayout
     return std::nullopt;
 }
 
-std::optional<std::int64_t> audio_bit_depth(HeaderBytes buf, const AviLayout& layout)
+std::optional<std::int64_t> audio_bit_depth(const AviLayout& layout)
 {
-    const std::optional<std::uint16_t> tag = audio_stream_format(buf, layout);
+    const std::optional<std::uint16_t> tag = format_of(layout);
     if (!tag || (*tag != k_format_pcm && *tag != k_format_float)) {
         return std::nullopt;
     }
-    const ChunkData& format = *layout.audio.format;
-    if (is_extensible(buf, format) && format.holds(k_extensible_valid_bits, 2)) {
-        if (const std::uint16_t valid = read_le16(buf, format.at + k_extensible_valid_bits)) {
-            return valid;
-        }
+    const WaveFormat& format = *layout.audio_format;
+    if (format.valid_bits.value_or(0) != 0) {
+        return *format.valid_bits;
     }
-    if (!format.holds(k_wave_bits_per_sample, 2)) {
+    if (!format.bits_per_sample) {
         return std::nullopt;
     }
-    return read_le16(buf, format.at + k_wave_bits_per_sample);
+    return *format.bits_per_sample;
 }
 
 } // namespace vexlor::probe

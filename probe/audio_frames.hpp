@@ -1,6 +1,7 @@
 // The audio stream's own frames, as far as the snapshot holds them: the MPEG audio frame header,
 // the Xing, Info and VBRI headers that encoders put in a first frame, and from these and the
-// stream's headers whether its bit rate is variable.
+// stream's headers whether its bit rate is variable. The stream's format is the one the walk
+// decoded (AviLayout::audio_format); nothing here reads the format chunk again.
 #pragma once
 
 #include "probe/avi_layout.hpp"
@@ -36,10 +37,6 @@ struct MpegAudioFrame {
 
 std::optional<MpegAudioFrame> read_mpeg_audio_frame(const std::uint8_t* bytes,
                                                     std::size_t available);
-
-// The format tag of the first audio stream, with WAVE_FORMAT_EXTENSIBLE resolved to the tag of
-// its sub-format when that is one of the standard WAVE sub-formats.
-std::optional<std::uint16_t> audio_stream_format(HeaderBytes snapshot, const AviLayout& layout);
 
 // Whether the first audio stream's bit rate varies: false for a stream with a fixed sample size
 // and for formats of a constant rate by nature (PCM, ADPCM, AC-3, DTS, ...); for MPEG audio, true
@@ -78,6 +75,6 @@ std::optional<std::string_view> audio_format(HeaderBytes snapshot, const AviLayo
 std::optional<std::string> audio_channel_layout(HeaderBytes snapshot, const AviLayout& layout);
 
 // Bits per sample of a PCM stream (the valid bits, for an extensible one); empty for any other.
-std::optional<std::int64_t> audio_bit_depth(HeaderBytes snapshot, const AviLayout& layout);
+std::optional<std::int64_t> audio_bit_depth(const AviLayout& layout);
 
 } // namespace vexlor::probe

@@ -1,8 +1,9 @@
-// The AVI header's chunks, found by walking the RIFF chunk tree inside the snapshot.
+// The AVI header's chunks, found by one walk of the RIFF chunk tree inside the bytes given.
 #include "probe/avi_layout.hpp"
 
 #include "platform/name_rules.hpp"
 #include "probe/riff_chunks.hpp"
+#include "probe/tables.hpp"
 
 #include <cstring>
 #include <string_view>
@@ -10,6 +11,12 @@
 namespace vexlor::probe {
 
 namespace {
+
+// The fourteen bytes after the format tag that every standard WAVE sub-format's GUID shares.
+constexpr std::uint8_t k_wave_guid_tail[] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                             0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+static_assert(sizeof k_wave_guid_tail + 2 == header_field::k_guid_size,
+              "a sub-format's GUID is its tag and these fourteen bytes");
 
 std::optional<ChunkData> dmlh_of(HeaderBytes buf, const Chunk& odml)
 {
@@ -23,28 +30,21 @@ std::optional<ChunkData> dmlh_of(HeaderBytes buf, const Chunk& odml)
     return found;
 }
 
-// The dmlh chunk of an odml list, in the hdrl list or beside it.
-std::optional<ChunkData> find_dmlh(HeaderBytes buf)
+// An odml list, in a hdrl list or beside it: the first dmlh the walk meets counts. Where that one
+// lies past the snapshot, a later one whose header lies inside it answers for the snapshot alone.
+void read_odml_list(HeaderBytes buf, const Chunk& odml, AviLayout& layout)
 {
-    if (!is_riff_avi(buf)) {
-        return std::nullopt;
+    const std::optional<ChunkData> dmlh = dmlh_of(buf, odml);
+    if (!dmlh) {
+        return;
     }
-    const Chunk riff = chunk_at(buf, 0);
-    std::optional<ChunkData> found;
-    const auto look = [&](const Chunk& child) {
-        if (is_list(buf, child, "odml")) {
-            found = dmlh_of(buf, child);
-        }
-        return !found;
-    };
-    for_each_child(buf, riff, [&](const Chunk& child) {
-        if (is_list(buf, child, "hdrl")) {
-            for_each_child(buf, child, look);
-            return !found;
-        }
-        return look(child) && !is_list(buf, child, "movi");
-    });
-    return found;
+    if (!layout.dmlh) {
+        layout.dmlh = dmlh;
+        layout.opendml = true;
+    }
+    if (dmlh->at <= k_snapshot_size) {
+        layout.opendml_in_snapshot = true;
+    }
 }
 
 bool stream_type_is(HeaderBytes buf, const ChunkData& header, std::string_view type)
@@ -124,6 +124,8 @@ void read_header_list(HeaderBytes buf, const Chunk& hdrl, AviLayout& layout)
             layout.main_header = child.data;
         } else if (is_list(buf, child, "strl")) {
             read_stream_list(buf, child, stream_number++, layout);
+        } else if (is_list(buf, child, "odml")) {
+            read_odml_list(buf, child, layout);
         }
         return true;
     });
@@ -192,6 +194,40 @@ bool find_first_frames(HeaderBytes buf, const Chunk& list, bool in_movi, AviLayo
 
 } // namespace
 
+WaveFormat read_wave_format(HeaderBytes bytes, const ChunkData& chunk)
+{
+    using namespace header_field;
+    const auto field16 = [&](std::size_t offset) {
+        return chunk.holds(offset, 2) ? std::optional(read_le16(bytes, chunk.at + offset))
+                                      : std::nullopt;
+    };
+    const auto field32 = [&](std::size_t offset) {
+        return chunk.holds(offset, 4) ? std::optional(read_le32(bytes, chunk.at + offset))
+                                      : std::nullopt;
+    };
+    WaveFormat wave;
+    wave.format_tag = field16(k_wave_format_tag);
+    wave.channels = field16(k_wave_channels);
+    wave.samples_per_second = field32(k_wave_samples_per_second);
+    wave.bytes_per_second = field32(k_wave_bytes_per_second);
+    wave.block_align = field16(k_wave_block_align);
+    wave.bits_per_sample = field16(k_wave_bits_per_sample);
+    wave.extra_size = field16(k_wave_extra_size);
+    if (wave.format_tag == k_format_extensible) {
+        wave.valid_bits = field16(k_extensible_valid_bits);
+        wave.channel_mask = field32(k_extensible_channel_mask);
+        if (chunk.holds(k_extensible_sub_format, k_guid_size) &&
+            std::memcmp(bytes.data() + chunk.at + k_extensible_sub_format + 2, k_wave_guid_tail,
+                        sizeof k_wave_guid_tail) == 0) {
+            wave.sub_format = field16(k_extensible_sub_format);
+        }
+    }
+    if (wave.format() == k_format_mpeg) {
+        wave.head_layer = field16(k_mpeg_head_layer);
+    }
+    return wave;
+}
+
 std::optional<std::string_view> chunk_code(HeaderBytes bytes, const std::optional<ChunkData>& chunk,
                                            std::size_t offset)
 {
@@ -218,8 +254,6 @@ bool is_riff_avi(HeaderBytes buf)
     return std::memcmp(buf.data(), "RIFF", 4) == 0 && std::memcmp(buf.data() + 8, "AVI ", 4) == 0;
 }
 
-bool has_opendml_list(HeaderBytes buf) { return find_dmlh(buf).has_value(); }
-
 AviLayout walk_avi(HeaderBytes buf, WalkDepth depth)
 {
     AviLayout layout;
@@ -231,26 +265,44 @@ AviLayout walk_avi(HeaderBytes buf, WalkDepth depth)
     layout.riff_size = riff.data.declared_size;
     bool header_read = false;
     for_each_child(buf, riff, [&](const Chunk& child) {
-        if (is_list(buf, child, "hdrl") && !header_read) {
-            read_header_list(buf, child, layout);
-            header_read = true;
-        } else if (is_list(buf, child, "INFO") && !layout.software) {
-            for_each_child(buf, child, [&](const Chunk& item) {
-                if (item.id == "ISFT") {
-                    layout.software = item.data;
-                }
-                return !layout.software;
-            });
+        layout.last_top_level = child.data.at - k_chunk_header_size;
+        if (is_list(buf, child, "hdrl")) {
+            if (!header_read) {
+                read_header_list(buf, child, layout);
+                header_read = true;
+            } else {
+                // Only the first header list describes the streams; an odml list counts in any.
+                for_each_child(buf, child, [&](const Chunk& item) {
+                    if (is_list(buf, item, "odml")) {
+                        read_odml_list(buf, item, layout);
+                    }
+                    return true;
+                });
+            }
+        } else if (is_list(buf, child, "INFO")) {
+            if (!layout.software) {
+                for_each_child(buf, child, [&](const Chunk& item) {
+                    if (item.id == "ISFT") {
+                        layout.software = item.data;
+                    }
+                    return !layout.software;
+                });
+            }
+        } else if (is_list(buf, child, "odml")) {
+            read_odml_list(buf, child, layout);
         } else if (is_list(buf, child, "movi")) {
             if (depth == WalkDepth::first_frame) {
                 find_first_frames(buf, child, true, layout);
             }
             return false;
+        } else if (child.id == "idx1" && !layout.idx1) {
+            layout.idx1 = child.data;
         }
         return true;
     });
-    layout.dmlh = find_dmlh(buf);
-    layout.opendml = layout.dmlh.has_value();
+    if (layout.audio.format) {
+        layout.audio_format = read_wave_format(buf, *layout.audio.format);
+    }
     return layout;
 }
 

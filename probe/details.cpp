@@ -104,18 +104,15 @@ void read_encoder_label(HeaderBytes frame, bool whole, Details& details)
     std::optional<std::string_view> xvid;
     bool packed = false;
     std::size_t at = 0;
-    while (at + 4 <= size) {
-        const void* zero = std::memchr(data + at, 0, size - at - 3);
-        if (zero == nullptr) {
+    while (true) {
+        const std::optional<std::size_t> start = find_start_code(data, size, at);
+        // A start code whose byte of kind lies past the end says nothing.
+        if (!start || *start + 4 > size) {
             break;
         }
-        at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - data);
-        if (data[at + 1] != 0 || data[at + 2] != 1) {
-            ++at;
-            continue;
-        }
-        const std::uint8_t code = data[at + 3];
-        at += 4;
+        const std::uint8_t code = data[*start + 3];
+        // A start code's four bytes are its own: the next one is looked for after them.
+        at = *start + 4;
         if (code == k_picture_start) {
             break;
         }
@@ -289,8 +286,6 @@ std::string_view index_name(IndexKind index)
     return "none";
 }
 
-bool is_opendml(HeaderBytes snapshot) { return has_opendml_list(snapshot); }
-
 Details read_details(HeaderBytes buf)
 {
     return read_details(buf, walk_avi(buf, WalkDepth::first_frame));
@@ -342,11 +337,9 @@ Details read_details(HeaderBytes buf, const AviLayout& layout)
 
     details.video_fourcc = code_at(buf, layout.video.header, k_stream_handler);
     details.video_compression = code_at(buf, layout.video.format, k_bitmap_compression);
-    if (layout.audio.format && layout.audio.format->holds(k_wave_format_tag, 2)) {
-        details.audio_format_tag = read_le16(buf, layout.audio.format->at + k_wave_format_tag);
-    }
-    if (layout.audio.format && layout.audio.format->holds(k_wave_channels, 2)) {
-        details.audio_channels = read_le16(buf, layout.audio.format->at + k_wave_channels);
+    if (layout.audio_format) {
+        details.audio_format_tag = layout.audio_format->format_tag;
+        details.audio_channels = layout.audio_format->channels;
     }
     details.audio_vbr = audio_is_variable(buf, layout);
     if (const auto compression = chunk_code(buf, layout.video.format, k_bitmap_compression)) {
@@ -369,7 +362,7 @@ Details read_details(HeaderBytes buf, const AviLayout& layout)
         details.audio_format = std::string(*name);
     }
     details.audio_channel_layout = audio_channel_layout(buf, layout);
-    details.audio_bit_depth = audio_bit_depth(buf, layout);
+    details.audio_bit_depth = audio_bit_depth(layout);
     if (layout.software) {
         // The text ends at its first zero byte, as writers pad it.
         const std::string_view text(reinterpret_cast<const char*>(buf.data() + layout.software->at),

@@ -88,11 +88,12 @@ struct Details {
     std::vector<std::string> pitfalls;
 };
 
-// The details the snapshot holds; `truncated` and `index` stay empty.
-Details read_details(HeaderBytes snapshot);
-
-// The same from the snapshot's chunks, walked to its first frames.
+// The details the snapshot holds, from its chunks as walk_avi found them, walked to the first
+// frames; `truncated` and `index` stay empty.
 Details read_details(HeaderBytes snapshot, const AviLayout& layout);
+
+// The same for a caller that holds no layout: the snapshot is walked here, once.
+Details read_details(HeaderBytes snapshot);
 
 // Whether the first video frame, read past the snapshot, could add to `details`: the video's
 // format is one whose headers are read (MPEG-4 Visual, AVC), and the snapshot holds no start of
@@ -105,9 +106,5 @@ bool wants_first_video_frame(const Details& details, const AviLayout& layout);
 // they would have had the snapshot held the frame.
 void add_first_video_frame(Details& details, HeaderBytes snapshot, const AviLayout& layout,
                            HeaderBytes frame, bool whole);
-
-// Whether the snapshot holds a LIST of type odml with a dmlh chunk inside, as an OpenDML file
-// has: then the main header counts only the frames of the first RIFF part.
-bool is_opendml(HeaderBytes snapshot);
 
 } // namespace vexlor::probe

@@ -3,7 +3,6 @@
 // and avih headers.
 #include "probe/operacje_divx.hpp"
 
-#include "probe/details.hpp"
 #include "probe/number_text.hpp"
 #include "probe/tables.hpp"
 
@@ -56,6 +55,8 @@ void operacje_divx::take_snapshot(std::size_t bytes)
     // hold it for as long as the batch runs.
     std::vector<std::uint8_t>().swap(long_header);
     m_places = {};
+    m_audio_format.reset();
+    m_snapshot_opendml.reset();
     m_most_frames = 0;
     m_video_format_text.clear();
     m_audio_format_name.reset();
@@ -93,10 +94,14 @@ void operacje_divx::take_layout(const AviLayout& layout, std::int64_t file_size)
     m_places.main_header = place_of(layout.main_header, k_main_height + 4);
     m_places.video_header = place_of(layout.video.header, k_stream_length + 4);
     m_places.audio_header = place_of(layout.audio.header, k_stream_length + 4);
-    m_places.audio_format = place_of(layout.audio.format, k_wave_bytes_per_second + 4);
     m_places.dmlh = place_of(layout.dmlh, k_dmlh_total_frames + 4);
     m_places.software = layout.software;
-    if (m_places.audio_format) {
+    m_snapshot_opendml = layout.opendml_in_snapshot;
+    // The texts read the format's tag, channels and rates: a chunk that ends before the average
+    // rate leaves them to the fixed place.
+    m_audio_format.reset();
+    if (layout.audio_format && layout.audio_format->bytes_per_second) {
+        m_audio_format = layout.audio_format;
         m_audio_format_name = audio_format(bytes, layout);
         m_audio_rate = audio_rate(bytes, layout);
     }
@@ -177,7 +182,7 @@ std::uint32_t operacje_divx::total_frames() const
     }
     // The main header of an OpenDML file counts only the frames of its first RIFF part, a
     // gigabyte or so; the video stream header counts them all.
-    if (!is_opendml(header_buffer)) {
+    if (!snapshot_is_opendml()) {
         return main_count;
     }
     const int vids = find_video_stream_type();
@@ -187,6 +192,14 @@ std::uint32_t operacje_divx::total_frames() const
     const std::uint32_t stream_count =
         read_le32(header_buffer, static_cast<std::size_t>(vids) + k_stream_length_after_vids);
     return std::max(main_count, stream_count);
+}
+
+bool operacje_divx::snapshot_is_opendml() const
+{
+    if (!m_snapshot_opendml) {
+        m_snapshot_opendml = walk_avi(header_buffer, WalkDepth::headers).opendml_in_snapshot;
+    }
+    return *m_snapshot_opendml;
 }
 
 const std::string& operacje_divx::fps_text()

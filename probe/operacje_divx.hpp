@@ -84,7 +84,6 @@ private:
         std::optional<std::size_t> main_header;  // avih
         std::optional<std::size_t> video_header; // strh of the first picture stream
         std::optional<std::size_t> audio_header; // strh of the first audio stream
-        std::optional<std::size_t> audio_format; // its strf
         std::optional<std::size_t> dmlh;         // OpenDML's frame count of the whole film
         std::optional<ChunkData> software;       // the INFO list's ISFT
     };
@@ -95,13 +94,22 @@ private:
     // The number of frames the playing time counts.
     std::uint32_t total_frames() const;
     std::size_t main_header_at() const;
-    std::size_t audio_format_at() const;
+    // The audio format the texts read: the walk's where take_layout took it, else the record
+    // at the first "strf" chunk at or after offset 256, decoded on the first call.
+    const WaveFormat& audio_wave_format() const;
+    // Whether the snapshot alone shows an OpenDML file (AviLayout::opendml_in_snapshot): the
+    // layout's answer, else, for a record given none, its own walk of the snapshot, made once.
+    bool snapshot_is_opendml() const;
     // Where the first "vids" stream type stands in the first 1000 bytes, or -1: the video
     // stream header that names the codec and counts the frames.
     int find_video_stream_type() const;
     void format_playing_time();
 
     Places m_places;
+    // Answers made once a file, by take_layout or by the first call that needs them (above);
+    // take_snapshot clears them for the next file.
+    mutable std::optional<WaveFormat> m_audio_format;
+    mutable std::optional<bool> m_snapshot_opendml;
     // Each frame takes a chunk header of 8 bytes at least: a count beyond that is a writer's
     // placeholder (ffmpeg writing to a pipe stores 2^30), no count of frames.
     std::uint64_t m_most_frames = 0;

@@ -23,7 +23,6 @@ constexpr int k_super_index_reads = 2;
 // One read per RIFF part after the first: OpenDML writers make parts of 1 GiB or so.
 constexpr int k_part_reads = 16;
 
-constexpr std::size_t k_riff_header_size = 12;
 // A chunk's header and, should it be a list, the list's type.
 constexpr std::size_t k_list_header_size = k_chunk_header_size + k_list_type_size;
 
@@ -144,12 +143,22 @@ std::optional<bool> holds_opendml_index(HeaderBytes buf, const ChunkData& indx, 
     return is_index_chunk(header) && end <= file.file_size();
 }
 
+// Where a walk of the top level past the header's bytes starts: at the chunk it looks for, where
+// the layout's walk met it, else at the last chunk that walk looked at. Every chunk before there
+// lies in the bytes and is none it looks for, so a walk from the start would come to the same
+// place with all its reads left. The last chunk is looked at again, not stepped over: its header
+// lies in the bytes, but a list's type after the header may not.
+std::uint64_t top_level_start(const AviLayout& layout, const std::optional<ChunkData>& sought)
+{
+    return sought ? sought->at - k_chunk_header_size : layout.last_top_level;
+}
+
 // The idx1 chunk among the top-level chunks of the first RIFF part, whole in the file.
 std::optional<bool> holds_idx1(const AviLayout& layout, FileBytes& file)
 {
     const std::uint64_t riff_end = k_chunk_header_size + std::uint64_t{layout.riff_size};
     int reads_left = k_top_level_reads;
-    std::uint64_t at = k_riff_header_size;
+    std::uint64_t at = top_level_start(layout, layout.idx1);
     while (at + k_chunk_header_size <= riff_end) {
         std::uint8_t header[k_chunk_header_size];
         const Got got = file.get(at, header, sizeof header, reads_left);
@@ -197,11 +206,12 @@ bool is_list_of(const std::uint8_t* header, std::string_view type)
 }
 
 // The movi list among the top-level chunks of the first RIFF part: its data, from its type on.
+// Where the layout's walk stopped at it, it is the last chunk that walk looked at.
 std::optional<ChunkPlace> find_movi(const AviLayout& layout, FileBytes& file)
 {
     const std::uint64_t riff_end = k_chunk_header_size + std::uint64_t{layout.riff_size};
     int reads_left = k_top_level_reads;
-    std::uint64_t at = k_riff_header_size;
+    std::uint64_t at = top_level_start(layout, std::nullopt);
     while (at + k_list_header_size <= riff_end) {
         std::uint8_t header[k_list_header_size];
         if (file.get(at, header, sizeof header, reads_left) != Got::bytes || !is_chunk_id(header)) {
@@ -293,9 +303,9 @@ PastSnapshot past_of(HeaderBytes snapshot, const AviLayout& layout, FileBytes& f
 
 } // namespace
 
-PastSnapshot read_past_snapshot(HeaderBytes snapshot, std::uint64_t file_size, FileReader& file)
+PastSnapshot read_past_snapshot(HeaderBytes snapshot, const AviLayout& layout,
+                                std::uint64_t file_size, FileReader& file)
 {
-    const AviLayout layout = walk_avi(snapshot, WalkDepth::headers);
     if (!layout.riff_avi) {
         return {};
     }

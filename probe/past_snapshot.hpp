@@ -46,11 +46,13 @@ struct PastSnapshot {
 
 // Whether the file of `file_size` bytes, which starts with `snapshot`, is shorter than its RIFF
 // headers declare (following the RIFF parts of an OpenDML file), and which index it really
-// holds. Reads only a few small pieces past the snapshot: one for an AVI file's idx1, two more for
-// an OpenDML index and one per further RIFF part, with a fixed limit on each; a question that
-// would need more, or whose read fails, stays unanswered. A file that is no RIFF AVI answers
-// neither.
-PastSnapshot read_past_snapshot(HeaderBytes snapshot, std::uint64_t file_size, FileReader& file);
+// holds. `layout` is walk_avi's of the same `snapshot`: the reads go on from where its walk of
+// the top level stopped. Reads only a few small pieces past the snapshot: one for an AVI file's
+// idx1, two more for an OpenDML index and one per further RIFF part, with a fixed limit on each;
+// a question that would need more, or whose read fails, stays unanswered. A file that is no
+// RIFF AVI answers neither.
+PastSnapshot read_past_snapshot(HeaderBytes snapshot, const AviLayout& layout,
+                                std::uint64_t file_size, FileReader& file);
 
 // The most chunk headers of the movi list read past the snapshot on the way to the first video
 // frame: muxers that put the sound first put a second or so of it there. And the most bytes of

@@ -18,23 +18,20 @@ namespace {
 template <typename Visit>
 void for_each_unit(const std::uint8_t* bytes, std::size_t size, Visit&& visit)
 {
-    std::size_t at = 0;
-    std::size_t unit = 0;
-    bool in_unit = false;
-    while (at + 3 <= size) {
-        if (bytes[at] == 0 && bytes[at + 1] == 0 && bytes[at + 2] == 1) {
-            if (in_unit && !visit(bytes + unit, at - unit)) {
-                return;
+    std::optional<std::size_t> start = find_start_code(bytes, size, 0);
+    while (start) {
+        const std::size_t unit = *start + 3;
+        const std::optional<std::size_t> next = find_start_code(bytes, size, unit);
+        if (!next) {
+            if (unit < size) {
+                visit(bytes + unit, size - unit);
             }
-            at += 3;
-            unit = at;
-            in_unit = true;
-        } else {
-            ++at;
+            return;
         }
-    }
-    if (in_unit && unit < size) {
-        visit(bytes + unit, size - unit);
+        if (!visit(bytes + unit, *next - unit)) {
+            return;
+        }
+        start = next;
     }
 }
 
@@ -446,6 +443,26 @@ void read_sei(const std::uint8_t* bytes, std::size_t size, VideoBitstream& out)
 }
 
 } // namespace
+
+std::optional<std::size_t> find_start_code(const std::uint8_t* bytes, std::size_t size,
+                                           std::size_t from)
+{
+    std::size_t at = from;
+    while (at + 3 <= size) {
+        // The library's search finds the next zero byte many bytes a step; only a zero can
+        // begin a start code.
+        const void* zero = std::memchr(bytes + at, 0, size - at - 2);
+        if (zero == nullptr) {
+            break;
+        }
+        at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - bytes);
+        if (bytes[at + 1] == 0 && bytes[at + 2] == 1) {
+            return at;
+        }
+        ++at;
+    }
+    return std::nullopt;
+}
 
 VideoBitstream read_mpeg4_headers(const std::uint8_t* bytes, std::size_t size)
 {

@@ -27,6 +27,13 @@ struct VideoBitstream {
     std::optional<std::string> encoder;
 };
 
+// Where the first start code 00 00 01 at or after `from` stands whose three bytes lie inside the
+// `size` bytes; empty where there is none. MPEG-4 Visual and H.264's byte stream (Annex B) both
+// put one before each header, whose kind the byte after it gives: the one scan for every reader
+// of those headers, the encoder's label among them (details.cpp).
+std::optional<std::size_t> find_start_code(const std::uint8_t* bytes, std::size_t size,
+                                           std::size_t from);
+
 // The MPEG-4 visual headers in `bytes` (a format's extra data or a frame), up to the first
 // picture.
 VideoBitstream read_mpeg4_headers(const std::uint8_t* bytes, std::size_t size);

@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -109,6 +112,146 @@ TEST(MpegAudioFrame, HeadersAndLengths)
             EXPECT_EQ(read->length(), *c.length);
             EXPECT_EQ(read->kbit_per_second, c.kbit);
         }
+    }
+}
+
+// A WAVEFORMATEXTENSIBLE record of 40 bytes: six channels of 24-bit PCM in 32-bit samples at
+// 48 kHz, the speakers of 5.1 in its mask; `guid_tail` is the standard WAVE one, else another.
+std::vector<std::uint8_t> extensible_record(std::uint16_t sub_format, std::uint16_t extra_size = 22,
+                                            bool guid_tail = true)
+{
+    std::vector<std::uint8_t> bytes;
+    const auto put = [&](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) {
+            bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+        }
+    };
+    put(0xFFFE, 2);
+    put(6, 2);
+    put(48000, 4);
+    put(48000 * 24, 4);
+    put(24, 2);
+    put(32, 2);
+    put(extra_size, 2);
+    put(24, 2);
+    put(0x3F, 4);
+    put(sub_format, 2);
+    const std::uint8_t tail[] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+    bytes.insert(bytes.end(), std::begin(tail), std::end(tail));
+    if (!guid_tail) {
+        bytes.back() = 0x72;
+    }
+    return bytes;
+}
+
+// The same record under another tag, the bytes after the tag left as they are.
+std::vector<std::uint8_t> retagged(std::vector<std::uint8_t> bytes, std::uint16_t tag)
+{
+    bytes[0] = static_cast<std::uint8_t>(tag);
+    bytes[1] = static_cast<std::uint8_t>(tag >> 8);
+    return bytes;
+}
+
+TEST(WaveFormat, DecodedAsFarAsTheChunkHoldsIt)
+{
+    using vexlor::probe::WaveFormat;
+    struct Case {
+        const char* label;
+        std::vector<std::uint8_t> record;
+        std::size_t held;       // how many of the chunk's bytes the bytes given hold
+        std::uint32_t declared; // the chunk's size, as its header states it
+        WaveFormat expected;
+    };
+    // The first 14 bytes, as the extensible record holds them, then what a case changes.
+    const auto with = [](auto... changes) {
+        WaveFormat wave;
+        wave.format_tag = 0xFFFE;
+        wave.channels = 6;
+        wave.samples_per_second = 48000;
+        wave.bytes_per_second = 48000 * 24;
+        wave.block_align = 24;
+        (changes(wave), ...);
+        return wave;
+    };
+    const auto whole_extensible = [](WaveFormat& w) {
+        w.bits_per_sample = 32;
+        w.extra_size = 22;
+        w.valid_bits = 24;
+        w.channel_mask = 0x3F;
+    };
+    const Case cases[] = {
+        {"14 bytes, as WAVEFORMAT has", extensible_record(1), 14, 14, with()},
+        {"cut inside the average rate", extensible_record(1), 11, 11,
+         with([](WaveFormat& w) {
+             w.bytes_per_second.reset();
+             w.block_align.reset();
+         })},
+        {"the whole extensible record", extensible_record(1), 40, 40,
+         with(whole_extensible, [](WaveFormat& w) { w.sub_format = 1; })},
+        {"a sub-format of its own is no tag", extensible_record(1, 22, false), 40, 40,
+         with(whole_extensible)},
+        {"the GUID cut by the chunk's end", extensible_record(1), 39, 39, with(whole_extensible)},
+        // cbSize states more than the chunk holds: what the chunk holds is read, no more.
+        {"cbSize past the chunk", extensible_record(1), 24, 24, with(whole_extensible)},
+        // And the chunk is read as far as it goes whatever cbSize says.
+        {"cbSize of 0 before a whole extension", extensible_record(1, 0), 40, 40,
+         with(whole_extensible, [](WaveFormat& w) {
+             w.extra_size = 0;
+             w.sub_format = 1;
+         })},
+        // The chunk goes on past the bytes given: they bound it as its own end would.
+        {"the bytes end inside the chunk", extensible_record(1), 16, 40,
+         with([](WaveFormat& w) { w.bits_per_sample = 32; })},
+        // The extension's fields belong to the extensible tag alone.
+        {"the same bytes under the PCM tag", retagged(extensible_record(1), 0x0001), 40, 40,
+         with([](WaveFormat& w) {
+             w.format_tag = 1;
+             w.bits_per_sample = 32;
+             w.extra_size = 22;
+         })},
+        // MPEG1WAVEFORMAT's layer stands where the extensible record's valid bits do.
+        {"MPEG audio's head layer", retagged(extensible_record(1), 0x0050), 20, 20,
+         with([](WaveFormat& w) {
+             w.format_tag = 0x0050;
+             w.bits_per_sample = 32;
+             w.extra_size = 22;
+             w.head_layer = 24;
+         })},
+        {"MPEG audio by an extensible record's sub-format", extensible_record(0x0050), 40, 40,
+         with(whole_extensible, [](WaveFormat& w) {
+             w.sub_format = 0x0050;
+             w.head_layer = 24;
+         })},
+        {"no head layer for MP3", retagged(extensible_record(1), 0x0055), 20, 20,
+         with([](WaveFormat& w) {
+             w.format_tag = 0x0055;
+             w.bits_per_sample = 32;
+             w.extra_size = 22;
+         })},
+        {"an empty chunk", extensible_record(1), 0, 0, WaveFormat()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        // Four bytes before the chunk's data, whose offsets count from there, and not one after
+        // what the chunk holds: a read past it is caught by a sanitizer build.
+        std::vector<std::uint8_t> bytes(4 + c.held, 0xEE);
+        std::copy_n(c.record.begin(), c.held, bytes.begin() + 4);
+        const WaveFormat wave =
+            vexlor::probe::read_wave_format(bytes, {4, c.held, c.declared});
+        EXPECT_EQ(wave.format_tag, c.expected.format_tag);
+        EXPECT_EQ(wave.channels, c.expected.channels);
+        EXPECT_EQ(wave.samples_per_second, c.expected.samples_per_second);
+        EXPECT_EQ(wave.bytes_per_second, c.expected.bytes_per_second);
+        EXPECT_EQ(wave.block_align, c.expected.block_align);
+        EXPECT_EQ(wave.bits_per_sample, c.expected.bits_per_sample);
+        EXPECT_EQ(wave.extra_size, c.expected.extra_size);
+        EXPECT_EQ(wave.valid_bits, c.expected.valid_bits);
+        EXPECT_EQ(wave.channel_mask, c.expected.channel_mask);
+        EXPECT_EQ(wave.sub_format, c.expected.sub_format);
+        EXPECT_EQ(wave.head_layer, c.expected.head_layer);
+        EXPECT_EQ(wave.format(), c.expected.sub_format ? c.expected.sub_format
+                                                       : c.expected.format_tag);
     }
 }
 

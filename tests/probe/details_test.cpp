@@ -5,6 +5,7 @@
 #include "probe/operacje_divx.hpp"
 #include "probe/side_texts.hpp"
 #include "probe/tables.hpp"
+#include "tests/support/riff_bytes.hpp"
 #include "tests/support/sample_avi.hpp"
 #include "tests/support/snapshot_builder.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -117,6 +118,58 @@ TEST(OpenDmlTime, ListMustLieInsideTheSnapshot)
         }
         EXPECT_EQ(text_of(builder, "time"), c.time);
         EXPECT_EQ(read_details(builder.snapshot()).opendml, c.opendml);
+    }
+}
+
+TEST(OpenDmlTime, EveryOdmlListBeforeTheMoviListCounts)
+{
+    using namespace vexlor::test::riff;
+    const Bytes header = list("hdrl", {main_header(40000, 250, 1, 64, 48),
+                                       video_stream("XVID", "XVID", 250)});
+    const Bytes odml = list("odml", {chunk("dmlh", Bytes(248, 0))});
+    const Bytes movi = list("movi", {});
+    const auto riff_avi = [](const std::vector<Bytes>& top) {
+        Bytes data;
+        put_text(data, "AVI ");
+        for (const Bytes& item : top) {
+            data.insert(data.end(), item.begin(), item.end());
+        }
+        return chunk("RIFF", data);
+    };
+    struct Case {
+        const char* label;
+        Bytes file;
+        bool opendml;
+        // What the snapshot's 12489 bytes alone say.
+        bool in_snapshot;
+    };
+    const Case cases[] = {
+        {"in the header list",
+         riff_avi({list("hdrl", {main_header(40000, 250, 1, 64, 48),
+                                 video_stream("XVID", "XVID", 250), odml}),
+                   movi}),
+         true, true},
+        {"beside the header list", riff_avi({header, odml, movi}), true, true},
+        {"in a second header list", riff_avi({header, list("hdrl", {odml}), movi}), true, true},
+        {"after an odml list without dmlh",
+         riff_avi({header, list("odml", {chunk("JUNK", Bytes(8, 0))}), odml, movi}), true, true},
+        {"after the movi list", riff_avi({header, movi, odml}), false, false},
+        // The rest of a long header list read past the snapshot: the details see the list, the
+        // frame count read at the fixed places does not.
+        {"past the snapshot",
+         riff_avi({list("hdrl", {main_header(40000, 250, 1, 64, 48),
+                                 video_stream("XVID", "XVID", 250), index_room(14'000), odml}),
+                   movi}),
+         true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto layout =
+            vexlor::probe::walk_avi(c.file, vexlor::probe::WalkDepth::first_frame);
+        EXPECT_EQ(layout.opendml, c.opendml);
+        EXPECT_EQ(layout.dmlh.has_value(), c.opendml);
+        EXPECT_EQ(layout.opendml_in_snapshot, c.in_snapshot);
+        EXPECT_EQ(read_details(c.file, layout).opendml, c.opendml);
     }
 }
 

@@ -111,7 +111,8 @@ PastSnapshot read_past(MemoryFile& file)
 {
     const HeaderBuffer snapshot = file.snapshot();
     file.reads = 0;
-    return vexlor::probe::read_past_snapshot(snapshot, file.size, file);
+    const auto layout = vexlor::probe::walk_avi(snapshot, vexlor::probe::WalkDepth::headers);
+    return vexlor::probe::read_past_snapshot(snapshot, layout, file.size, file);
 }
 
 // An AVI file: header list, a movi list of 100,000 bytes ending at 101,028, then an idx1 chunk
@@ -149,8 +150,15 @@ TEST(PastSnapshot, IndexAndLengthOfAnAviFile)
     longer.size += 5000; // whatever follows the RIFF part is not counted against it
     MemoryFile failing = avi_file();
     failing.failing = true;
+    // The header list's walk meets the idx1 chunk before the movi list: no read is needed.
+    MemoryFile idx1_first;
+    idx1_first.size = 101'052;
+    idx1_first.list(0, "RIFF", "AVI ", 101'052 - 8);
+    idx1_first.list(12, "LIST", "hdrl", 1000).chunk(24, "avih", 56);
+    idx1_first.chunk(1020, "idx1", 16).list(1044, "LIST", "movi", 100'000);
     const Case cases[] = {
         {"whole, with idx1", avi_file(), false, IndexKind::idx1, 1},
+        {"idx1 before the movi list", idx1_first, false, IndexKind::idx1, 0},
         {"without idx1", avi_file(false), false, IndexKind::none, 0},
         {"cut inside the movi list", cut, true, IndexKind::none, 0},
         {"cut inside idx1", cut_in_idx1, true, IndexKind::none, 1},
@@ -401,6 +409,12 @@ TEST(PastSnapshot, FirstVideoFrameFoundWhereverItStarts)
         // The chunk starts at 12,478 with only the start of its headers inside the snapshot:
         // read again from there, with no walk.
         {"cut off by the snapshot's end", {.video_at = 12'470}, 1 + 1},
+        // The movi list's header ends the snapshot, its type past it: the list is read once
+        // for its type, then the idx1 chunk's header, two sound chunks, the video chunk and its
+        // data.
+        {"the movi list's type past the snapshot",
+         {.video_at = 12'480 + 12 + 2 * k_audio_step, .junk = 12'480 - k_hdrl_end - 8},
+         1 + 1 + 2 + 1 + 1},
         // The sixty-fourth header read past the snapshot is the last one allowed.
         {"after the last header allowed",
          {.video_at = k_first_child + 75 * k_audio_step},

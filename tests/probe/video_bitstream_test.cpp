@@ -1,13 +1,17 @@
-// The MPEG-4 visual and H.264 headers of a first frame, written bit by bit here so each case
-// shows the fields it depends on: profiles, quarter-pixel motion, global motion compensation,
-// interlacing, aspect ratios, the x264 label, and headers cut short.
+// The start codes before each header, and the MPEG-4 visual and H.264 headers of a first frame,
+// written bit by bit here so each case shows the fields it depends on: profiles, quarter-pixel
+// motion, global motion compensation, interlacing, aspect ratios, the x264 label, and headers cut
+// short.
 #include "probe/video_bitstream.hpp"
 #include "tests/support/bit_writer.hpp"
 #include "tests/support/mpeg4_headers.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +24,38 @@ using vexlor::probe::VideoBitstream;
 using vexlor::test::BitWriter;
 using vexlor::test::mpeg4_headers;
 using vexlor::test::Vol;
+
+TEST(StartCode, FirstWholeCodeFromWhereTheScanStarts)
+{
+    struct Case {
+        const char* label;
+        std::vector<std::uint8_t> bytes;
+        std::size_t from;
+        std::optional<std::size_t> found;
+    };
+    const Case cases[] = {
+        {"at the start", {0, 0, 1, 0xB0}, 0, 0},
+        {"after a zero byte more", {0, 0, 0, 1, 0x67}, 0, 1},
+        {"after a run of zeros", {0, 0, 0, 0, 0, 1}, 0, 3},
+        {"a lone zero before it", {0, 0xAA, 0, 0, 1}, 0, 2},
+        // The byte that says which header follows may be missing; the callers ask for it.
+        {"its three bytes end the bytes", {0xAA, 0, 0, 1}, 0, 1},
+        {"two of its bytes at the end", {0xAA, 0xBB, 0, 0}, 0, std::nullopt},
+        {"no code", {0, 0, 2, 0, 1, 0}, 0, std::nullopt},
+        {"nothing", {}, 0, std::nullopt},
+        // A code's last byte of zero can start the next: where the scan picks up decides.
+        {"a code's zero byte begins the next", {0, 0, 1, 0, 0, 1, 0xB2}, 3, 3},
+        {"past that zero byte", {0, 0, 1, 0, 0, 1, 0xB2}, 4, std::nullopt},
+        {"from the end", {0, 0, 1}, 3, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        // Exactly the bytes of the case on the heap: a sanitizer build catches a read past them.
+        const auto bytes = std::make_unique<std::uint8_t[]>(c.bytes.size());
+        std::copy(c.bytes.begin(), c.bytes.end(), bytes.get());
+        EXPECT_EQ(vexlor::probe::find_start_code(bytes.get(), c.bytes.size(), c.from), c.found);
+    }
+}
 
 TEST(Mpeg4Headers, ProfileToolsAndAspect)
 {
