@@ -6,6 +6,7 @@
 #include "tests/support/snapshot_builder.hpp"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -39,6 +40,21 @@ SnapshotBuilder sample_header(const SampleAvi& sample);
 
 // The sample film's header.
 SnapshotBuilder sample_film();
+
+// The end of the usual header list, where further header chunks go in these tests.
+inline constexpr std::size_t k_after_streams = 312;
+// The usual header list ends here; the movi list of these tests starts here.
+inline constexpr std::size_t k_after_header = 1020;
+
+// The sample film: 40000 us per frame and 142800 frames in the main header (1:35:12), and a
+// video stream header of 25 frames a second that agrees.
+inline SnapshotBuilder sample_film_header() { return sample_film().video_timing(1, 25, 142800); }
+
+// An OpenDML list with its dmlh chunk at `at`.
+inline SnapshotBuilder& add_odml(SnapshotBuilder& builder, std::size_t at)
+{
+    return builder.list(at, "odml", 16).chunk(at + 12, "dmlh", 4);
+}
 
 // False when the file cannot be written.
 bool write_sample_avi(const std::string& path, const SampleAvi& sample);
