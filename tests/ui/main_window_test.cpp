@@ -210,15 +210,11 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("figures_zero");
         QTest::addColumn<bool>("second_file_shown");
+        // One row for each way the window answers; which files take which way is the
+        // application's rule, tabled in its own tests.
         QTest::newRow("cancel") << "cancel" << "" << false << false;
-        QTest::newRow("missing file") << "missing"
-                                      << "Sorry, I can't open file" << true << false;
-        QTest::newRow("file another program holds open")
+        QTest::newRow("file that cannot be opened")
             << "held" << "Sorry, I can't open file" << true << false;
-        QTest::newRow("folder") << "folder"
-                                << "Sorry, I can't open file" << true << false;
-        QTest::newRow("file of 4096 bytes") << "small"
-                                            << "Sorry, it's not Divx;-)" << true << false;
         QTest::newRow("file that is not AVI") << "not avi"
                                               << "Sorry, it's not Divx;-)" << true << false;
         QTest::newRow("accepted file") << "other" << "" << false << true;
@@ -246,16 +242,10 @@ private slots:
         std::unique_ptr<QFile> held;
         if (choice == "cancel") {
             windows.dialog_answers.emplace_back(std::nullopt);
-        } else if (choice == "missing") {
-            windows.dialog_answers.emplace_back(windows.path("missing.avi"));
         } else if (choice == "held") {
             held = std::make_unique<QFile>(QString::fromStdString(windows.write("held.avi")));
             QVERIFY(held->open(QIODevice::ReadOnly));
             windows.dialog_answers.emplace_back(held->fileName().toStdString());
-        } else if (choice == "folder") {
-            windows.dialog_answers.emplace_back(windows.folder.path().string());
-        } else if (choice == "small") {
-            windows.dialog_answers.emplace_back(windows.write("tiny.avi", too_small()));
         } else if (choice == "not avi") {
             windows.dialog_answers.emplace_back(windows.write("sound.avi", not_avi()));
         } else {
