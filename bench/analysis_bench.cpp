@@ -5,7 +5,7 @@
 #include "cli/file_result.hpp"
 #include "cli/json.hpp"
 #include "platform/path_split.hpp"
-#include "platform/text_files.hpp"
+#include "platform/subtitle_files.hpp"
 #include "probe/analysis.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -73,7 +73,7 @@ BENCHMARK(BM_AnalyseFileAlone);
 // the batch holds already.
 void BM_AnalyseInBatch(benchmark::State& state, bool deep)
 {
-    const auto listing = vexlor::platform::text_file_names(sample().folder());
+    const auto listing = vexlor::platform::subtitle_file_names(sample().folder());
     vexlor::probe::operacje_divx probe;
     vexlor::probe::FileRead read;
     read.path = sample().path();

@@ -1,8 +1,10 @@
 #include "cli/batch.hpp"
 
+#include "platform/file_routines.hpp"
 #include "platform/path_split.hpp"
-#include "platform/text_files.hpp"
+#include "platform/subtitle_files.hpp"
 #include "probe/operacje_divx.hpp"
+#include "probe/past_snapshot.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -15,21 +17,34 @@ namespace {
 // Room for one file's output that is kept for the next one; a text far longer goes.
 constexpr std::size_t k_kept_text_room = 64 * 1024;
 
-// Paths handed to the threads at once.
+// Paths handed to the lanes at once.
 constexpr std::size_t k_paths_per_hand_over = 8;
 
-// Results that may wait, per thread, for an earlier slow file before the walk pauses.
+// Results that may wait, per lane, for an earlier slow file before the walk pauses.
 constexpr std::size_t k_window_per_job = 16;
 constexpr std::size_t k_window_minimum = 64;
 
-// The subtitle files of `listing`, sharing its ownership, so the names live as long as any path
-// that needs them.
-std::shared_ptr<const platform::TextFileNames>
-text_files_of(std::shared_ptr<const platform::FolderListing> listing)
-{
-    const platform::TextFileNames* names = &listing->text_files;
-    return {std::move(listing), names};
-}
+// The reads of a file in flight past its snapshot: the rest of a long header list, and what
+// --deep asks for. The file is opened again when the first is asked for, as its snapshot was
+// read: by its name in its folder where the folder is held open, and with no sharing.
+class ReadsPastSnapshot final : public probe::FileReader {
+public:
+    explicit ReadsPastSnapshot(platform::FileToRead file) : m_file_to_read(file) {}
+
+    std::size_t read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) override
+    {
+        if (!m_tried) {
+            m_tried = true;
+            (void)platform::open_unshared(m_file_to_read, m_file);
+        }
+        return m_file.is_open() ? m_file.read_at(offset, buffer, size) : 0;
+    }
+
+private:
+    platform::FileToRead m_file_to_read;
+    platform::UnsharedFile m_file;
+    bool m_tried = false;
+};
 
 class LoneTurn {
 public:
@@ -46,14 +61,60 @@ private:
 
 BatchSource::BatchSource(std::vector<std::string> arguments) : m_arguments(std::move(arguments)) {}
 
+BatchSource::~BatchSource() = default;
+
+void BatchSource::run_ahead(std::size_t paths)
+{
+    m_most_ahead = std::max<std::size_t>(paths, 1);
+    m_walker = std::jthread([this](std::stop_token stop) { walk_ahead(std::move(stop)); });
+}
+
+void BatchSource::walk_ahead(std::stop_token stop)
+{
+    BatchItem item;
+    while (!stop.stop_requested() && find(item)) {
+        std::unique_lock lock(m_mutex);
+        m_ahead.push_back(std::move(item));
+        m_found.fetch_add(1, std::memory_order_relaxed);
+        m_changed.notify_all();
+        if (!m_changed.wait(lock, stop, [&] { return m_ahead.size() < m_most_ahead; })) {
+            return;
+        }
+    }
+    const std::lock_guard lock(m_mutex);
+    m_walk_over.store(true);
+    m_changed.notify_all();
+}
+
 bool BatchSource::next(BatchItem& item)
+{
+    if (!m_walker.joinable()) {
+        if (!find(item)) {
+            m_walk_over.store(true);
+            return false;
+        }
+        m_found.fetch_add(1, std::memory_order_relaxed);
+        return true;
+    }
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [&] { return !m_ahead.empty() || m_walk_over.load(); });
+    if (m_ahead.empty()) {
+        return false;
+    }
+    item = std::move(m_ahead.front());
+    m_ahead.pop_front();
+    m_changed.notify_all();
+    return true;
+}
+
+bool BatchSource::find(BatchItem& item)
 {
     for (;;) {
         if (m_walk) {
             platform::FoundFile found;
             if (m_walk->next(found)) {
                 item.path = std::move(found.path);
-                item.text_files = std::move(found.text_files);
+                item.listing = std::move(found.listing);
                 item.folder = std::move(found.folder);
                 item.refusal = probe::outcome_of(found.folder_error);
                 return true;
@@ -108,12 +169,6 @@ const platform::FolderListing* FolderListingCache::listed(std::string_view folde
     return found == m_listings.end() ? nullptr : found->second.listing.get();
 }
 
-std::shared_ptr<const platform::TextFileNames>
-FolderListingCache::text_files(std::string_view folder)
-{
-    return text_files_of(listed_entry(folder).listing);
-}
-
 void FolderListingCache::describe(std::string_view folder, BatchItem& item)
 {
     // A folder listed now leaves its handle; one listed before gives the handle its paths still
@@ -128,7 +183,7 @@ void FolderListingCache::describe(std::string_view folder, BatchItem& item)
     }
     listed.handle = handle;
     item.folder = std::move(handle);
-    item.text_files = text_files_of(listed.listing);
+    item.listing = listed.listing;
 }
 
 void OpenGate::enter_shared()
@@ -175,26 +230,28 @@ void OpenGate::leave_alone()
     m_changed.notify_all();
 }
 
-// One thread's files in flight: each with its place for the file's start, from submission
-// until its result is rendered.
+// One lane's files in flight: each with its place for the file's start, from submission until
+// its result is rendered.
 class BatchRunner::Lane {
 public:
-    Lane(BatchRunner& runner, std::size_t depth)
-        : m_runner(runner), m_entries(depth), m_allowed(std::min(depth, k_quick_in_flight)),
+    Lane(BatchRunner& runner, std::size_t capacity)
+        : m_runner(runner), m_entries(capacity),
           m_reader(
-              platform::make_header_reader(depth, runner.m_reads.method, probe::k_minimum_size))
+              platform::make_header_reader(capacity, runner.m_reads.method, probe::k_minimum_size))
     {
-        m_free.reserve(depth);
-        for (std::size_t i = depth; i > 0; --i) {
+        m_free.reserve(capacity);
+        for (std::size_t i = capacity; i > 0; --i) {
             m_free.push_back(i - 1);
         }
     }
 
-    // Room for another file, and no file waiting for a lone turn, which must come first.
+    // Room for as many more files as the reader wants in flight, and none while a file waits for
+    // a lone turn, which must come first.
     [[nodiscard]] std::size_t room() const
     {
         const std::size_t in_flight = m_entries.size() - m_free.size();
-        return m_lone.empty() && in_flight < m_allowed ? m_allowed - in_flight : 0;
+        const std::size_t depth = m_reader->depth();
+        return m_lone.empty() && in_flight < depth ? depth - in_flight : 0;
     }
     // None of this lane's files is open.
     [[nodiscard]] bool idle() const { return m_reader->in_flight() == 0; }
@@ -220,13 +277,7 @@ public:
         if (!entry.probe) {
             entry.probe = std::make_unique<probe::operacje_divx>();
         }
-        platform::FileToRead file{entry.job.item.path.c_str()};
-        // A path that ends in its folder's separator has no name in it to open.
-        if (entry.job.item.folder && entry.job.folder_length < entry.job.item.path.size()) {
-            file.folder = entry.job.item.folder.get();
-            file.name = file.path + entry.job.folder_length;
-        }
-        m_reader->start(file, entry.probe->header_buffer, index);
+        m_reader->start(entry.job.file(), entry.probe->header_buffer, index);
     }
 
     // Takes texts already written out, up to as many as it has room for results, as room for
@@ -244,21 +295,8 @@ public:
     void collect(std::vector<Finished>& finished)
     {
         m_reads.clear();
-        // Timed only until every place is in use.
-        const bool timed = m_allowed < m_entries.size();
-        const auto began =
-            timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
         m_reader->collect(m_reads);
-        if (timed && !m_reads.empty()) {
-            // Two slow waits in a row: one alone may be this thread losing its core.
-            const bool slow =
-                std::chrono::steady_clock::now() - began > m_reads.size() * k_slow_file;
-            m_slow_waits = slow ? m_slow_waits + 1 : 0;
-            if (m_slow_waits == 2) {
-                m_allowed = m_entries.size();
-            }
-        }
-        for (const platform::HeaderRead& read : m_reads) {
+        for (const platform::SnapshotRead& read : m_reads) {
             const auto index = static_cast<std::size_t>(read.tag);
             if (read.error == platform::OpenError::in_use) {
                 m_lone.push_back(index);
@@ -275,11 +313,10 @@ public:
     {
         for (const std::size_t index : m_lone) {
             Entry& entry = m_entries[index];
+            platform::UnsharedFile file;
             platform::OpenError error = platform::OpenError::none;
-            std::int64_t size = -1;
-            entry.probe->take_snapshot(0);
             for (unsigned attempt = 0;; ++attempt) {
-                size = entry.probe->read_header_snapshot(entry.job.item.path, error);
+                error = platform::open_unshared(entry.job.file(), file);
                 // A close that the kernel hands to one of its workers (on file systems that
                 // flush on close, such as network shares) is reported a moment before the file
                 // is let go, and until then our own file still looks open.
@@ -289,6 +326,12 @@ public:
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(1U << attempt));
             }
+            auto& buffer = entry.probe->header_buffer;
+            entry.probe->take_snapshot(
+                file.is_open() ? file.read_start(buffer.data(), buffer.size()) : 0);
+            const std::int64_t size = file.is_open() ? file.size() : -1;
+            // Closed before the analysis, as the header reader closes the files it reads.
+            file = platform::UnsharedFile{};
             finish(index, size, error, finished);
         }
         m_lone.clear();
@@ -296,12 +339,6 @@ public:
 
 private:
     static constexpr unsigned k_late_close_retries = 3;
-    // Files in flight while they come at once, as from the page cache: more would only cost
-    // each its record, some pages of memory, and buy nothing. Once reads make the thread wait,
-    // as a cold disk or a share does, every place the lane has is used.
-    static constexpr std::size_t k_quick_in_flight = 8;
-    // A file from the page cache takes microseconds; one that waits on a device, far more.
-    static constexpr std::chrono::microseconds k_slow_file{50};
 
     struct Entry {
         Job job;
@@ -312,18 +349,22 @@ private:
                 std::vector<Finished>& finished)
     {
         Entry& entry = m_entries[index];
-        // Opened: the folder may close now, unless other paths hold it.
+        {
+            const Job& job = entry.job;
+            ReadsPastSnapshot past(job.file());
+            probe::FileRead read;
+            read.path = job.item.path;
+            read.parts = job.parts();
+            read.file_size = size;
+            read.error = error;
+            read.subtitle_files = job.item.listing ? &job.item.listing->subtitle_files : nullptr;
+            read.reader = &past;
+            read.deep = m_runner.m_reads.read_past;
+            const FileResult result{probe::analyse(*entry.probe, read), job.item.path};
+            render(job.sequence, result, finished);
+        }
+        // Read to the end, and closed: the folder may close now, unless other paths hold it.
         entry.job.item.folder.reset();
-        const Job& job = entry.job;
-        probe::FileRead read;
-        read.path = job.item.path;
-        read.parts = job.parts();
-        read.file_size = size;
-        read.error = error;
-        read.subtitle_files = job.item.text_files.get();
-        read.deep = m_runner.m_reads.read_past;
-        const FileResult result{probe::analyse(*entry.probe, read), job.item.path};
-        render(job.sequence, result, finished);
         m_free.push_back(index);
     }
 
@@ -342,13 +383,11 @@ private:
 
     BatchRunner& m_runner;
     std::vector<Entry> m_entries;
-    std::size_t m_allowed;     // files that may be in flight at once
-    unsigned m_slow_waits = 0; // slow collections in a row
     // After the entries, so that it goes first and waits for reads into their buffers.
     std::unique_ptr<platform::HeaderReader> m_reader;
     std::vector<std::size_t> m_free;
     std::vector<std::size_t> m_lone;
-    std::vector<platform::HeaderRead> m_reads;
+    std::vector<platform::SnapshotRead> m_reads;
     std::vector<std::string> m_spare_texts;
 };
 
@@ -360,10 +399,9 @@ BatchRunner::BatchRunner(unsigned jobs, Render render, Deliver deliver, ReadOpti
 {
     m_slots.resize(m_window);
     m_delivering.reserve(m_window);
-    m_submitted.reserve(k_paths_per_hand_over);
     m_spare_texts.reserve(m_window);
     if (m_jobs == 1) {
-        m_inline_lane = std::make_unique<Lane>(*this, lane_depth(0));
+        m_own_lane = std::make_unique<Lane>(*this, lane_capacity(0));
         return;
     }
     // The threads start as paths come for them, so a run of a few files starts none.
@@ -372,7 +410,7 @@ BatchRunner::BatchRunner(unsigned jobs, Render render, Deliver deliver, ReadOpti
 
 BatchRunner::~BatchRunner() { stop_workers(); }
 
-std::size_t BatchRunner::lane_depth(unsigned lane) const
+std::size_t BatchRunner::lane_capacity(unsigned lane) const
 {
     const std::size_t share = m_reads.in_flight / m_jobs;
     return std::max<std::size_t>(1, share + (lane < m_reads.in_flight % m_jobs ? 1 : 0));
@@ -384,64 +422,61 @@ platform::PathParts BatchRunner::Job::parts() const
     return {path.substr(0, folder_length), path.substr(folder_length)};
 }
 
+platform::FileToRead BatchRunner::Job::file() const
+{
+    platform::FileToRead file{item.path.c_str()};
+    // A path that ends in its folder's separator has no name in it to open.
+    if (item.folder && folder_length < item.path.size()) {
+        file.folder = item.folder.get();
+        file.name = file.path + folder_length;
+    }
+    return file;
+}
+
 void BatchRunner::submit(BatchItem item)
 {
     const std::size_t folder_length = platform::split_path(item.path).folder.size();
-    if (item.refusal == probe::Outcome::accepted && !item.text_files) {
-        item.text_files =
-            m_listings.text_files(std::string_view(item.path).substr(0, folder_length));
-    }
-    if (m_inline_lane) {
-        start_inline({m_next_sequence++, std::move(item), folder_length});
-        return;
-    }
     // Only this thread moves the window, so it needs no lock to see that the window is full.
     if (m_next_sequence - m_next_delivery == m_window) {
         std::unique_lock lock(m_mutex);
         wait_and_deliver(lock);
     }
-    // Paths go to the threads several at a time: one lock, and at most one wake, for them all.
-    m_submitted.push_back({m_next_sequence++, std::move(item), folder_length});
-    if (m_submitted.size() == k_paths_per_hand_over) {
+    // The slot's last path has been delivered, so no lane looks at it any more.
+    m_slots[m_next_sequence % m_window].job = {m_next_sequence, std::move(item), folder_length};
+    ++m_next_sequence;
+    // Paths go to the lanes several at a time: one lock, and at most one wake, for them all.
+    // Only this thread moves m_handed_over, so it reads it without the lock.
+    if (m_next_sequence - m_handed_over == k_paths_per_hand_over) {
         std::unique_lock lock(m_mutex);
         hand_over();
+        if (m_own_lane) {
+            // The paths start as they come, and the caller waits for files only once its lane
+            // is full, so that a device that makes reads wait has all of them in flight.
+            run_round(*m_own_lane, m_own_round, lock, true);
+        }
         deliver_ready(lock);
     }
 }
 
 void BatchRunner::hand_over()
 {
-    for (Job& job : m_submitted) {
-        m_queue.push_back(std::move(job));
-    }
-    m_submitted.clear();
-    if (m_queue.empty()) {
+    m_handed_over = m_next_sequence;
+    if (m_next_taken == m_handed_over) {
         return;
     }
     if (m_idle_workers > 0) {
         m_work_ready.notify_one();
-    } else if (m_workers.size() < m_jobs) {
+    } else if (!m_own_lane && m_workers.size() < m_jobs) {
         const auto lane = static_cast<unsigned>(m_workers.size());
-        m_workers.emplace_back([this, lane] { work(lane_depth(lane)); });
+        m_workers.emplace_back([this, lane] { work(lane_capacity(lane)); });
     }
 }
 
 void BatchRunner::finish()
 {
-    if (!m_inline_lane && m_workers.empty()) {
-        // Fewer paths than go to the threads at once: none is worth its start, and the caller's
-        // own thread reads them.
-        m_inline_lane = std::make_unique<Lane>(*this, lane_depth(0));
-        for (Job& job : m_submitted) {
-            start_inline(std::move(job));
-        }
-        m_submitted.clear();
-    }
-    if (m_inline_lane) {
-        while (m_inline_lane->busy()) {
-            step_inline();
-        }
-        return;
+    if (!m_own_lane && m_workers.empty()) {
+        // Fewer paths than go to the threads at once: none is worth its start.
+        m_own_lane = std::make_unique<Lane>(*this, lane_capacity(0));
     }
     std::unique_lock lock(m_mutex);
     while (m_next_delivery < m_next_sequence) {
@@ -449,35 +484,6 @@ void BatchRunner::finish()
     }
     lock.unlock();
     stop_workers();
-}
-
-void BatchRunner::start_inline(Job&& job)
-{
-    while (m_inline_lane->room() == 0 || job.sequence - m_next_delivery >= m_window) {
-        step_inline();
-    }
-    m_inline_lane->start(std::move(job), m_inline_finished);
-    // A path refused already is finished at once.
-    if (!m_inline_finished.empty()) {
-        std::unique_lock lock(m_mutex);
-        store(m_inline_finished, *m_inline_lane);
-        deliver_ready(lock);
-    }
-}
-
-void BatchRunner::step_inline()
-{
-    Lane& lane = *m_inline_lane;
-    if (!lane.idle()) {
-        lane.collect(m_inline_finished);
-    }
-    if (lane.idle() && lane.has_lone()) {
-        // One thread: once its own files are closed, none of ours is open.
-        lane.retry_alone(m_inline_finished);
-    }
-    std::unique_lock lock(m_mutex);
-    store(m_inline_finished, lane);
-    deliver_ready(lock);
 }
 
 void BatchRunner::store(std::vector<Finished>& finished, Lane& lane)
@@ -491,62 +497,68 @@ void BatchRunner::store(std::vector<Finished>& finished, Lane& lane)
     lane.take_spare_texts(m_spare_texts);
 }
 
-void BatchRunner::work(std::size_t depth)
+void BatchRunner::work(std::size_t capacity)
 {
-    Lane lane(*this, depth);
-    std::vector<Job> taken;
-    std::vector<Finished> finished;
-    bool shared = false; // whether this thread counts in the gate as having files open
+    Lane lane(*this, capacity);
+    Round round;
     std::unique_lock lock(m_mutex);
     for (;;) {
-        // One lock both hands in the last results and takes the next paths.
-        if (!finished.empty()) {
-            store(finished, lane);
-            if (m_caller_waiting && awaited_results_ready()) {
-                m_result_ready.notify_one();
-            }
-        }
-        if (m_queue.empty() && !lane.busy()) {
-            if (m_stopping) {
-                return;
-            }
-            ++m_idle_workers;
-            m_work_ready.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
-            --m_idle_workers;
+        if (run_round(lane, round, lock)) {
             continue;
         }
-        // While a lone turn waits, files under way finish and no more are opened; an idle
-        // thread takes paths, but waits for the turn to end before it opens them.
-        if (lane.idle() || !m_gate.lone_waiting()) {
-            for (std::size_t room = lane.room(); room > 0 && !m_queue.empty(); --room) {
-                taken.push_back(std::move(m_queue.front()));
-                m_queue.pop_front();
-            }
+        if (m_stopping) {
+            return;
         }
-        lock.unlock();
-        if (!taken.empty()) {
-            if (!shared) {
-                m_gate.enter_shared();
-                shared = true;
-            }
-            for (Job& job : taken) {
-                lane.start(std::move(job), finished);
-            }
-            taken.clear();
-        }
-        if (!lane.idle()) {
-            lane.collect(finished);
-        }
-        if (lane.idle() && shared) {
-            m_gate.leave_shared();
-            shared = false;
-        }
-        if (lane.idle() && lane.has_lone()) {
-            const LoneTurn turn(m_gate);
-            lane.retry_alone(finished);
-        }
-        lock.lock();
+        ++m_idle_workers;
+        m_work_ready.wait(lock, [&] { return m_stopping || m_next_taken < m_handed_over; });
+        --m_idle_workers;
     }
+}
+
+bool BatchRunner::run_round(Lane& lane, Round& round, std::unique_lock<std::mutex>& lock,
+                            bool only_when_full)
+{
+    if (m_next_taken == m_handed_over && !lane.busy()) {
+        return false;
+    }
+    // While a lone turn waits, files under way finish and no more are opened; an idle lane
+    // takes paths, but waits for the turn to end before it opens them.
+    if (lane.idle() || !m_gate.lone_waiting()) {
+        for (std::size_t room = lane.room(); room > 0 && m_next_taken < m_handed_over; --room) {
+            round.taken.push_back(std::move(m_slots[m_next_taken++ % m_window].job));
+        }
+    }
+    lock.unlock();
+    if (!round.taken.empty()) {
+        if (!round.shared) {
+            m_gate.enter_shared();
+            round.shared = true;
+        }
+        for (Job& job : round.taken) {
+            lane.start(std::move(job), round.finished);
+        }
+        round.taken.clear();
+    }
+    if (!lane.idle() && (!only_when_full || lane.room() == 0)) {
+        lane.collect(round.finished);
+    }
+    if (lane.idle() && round.shared) {
+        m_gate.leave_shared();
+        round.shared = false;
+    }
+    if (lane.idle() && lane.has_lone()) {
+        const LoneTurn turn(m_gate);
+        lane.retry_alone(round.finished);
+    }
+    // One lock both hands in these results and takes the next paths.
+    lock.lock();
+    if (!round.finished.empty()) {
+        store(round.finished, lane);
+        if (m_caller_waiting && awaited_results_ready()) {
+            m_result_ready.notify_one();
+        }
+    }
+    return true;
 }
 
 bool BatchRunner::ready(std::uint64_t sequence) const { return m_slots[sequence % m_window].ready; }
@@ -562,9 +574,15 @@ void BatchRunner::wait_and_deliver(std::unique_lock<std::mutex>& lock)
     // keeps the workers busy with the other half meanwhile.
     m_awaited = std::min(m_next_delivery + m_window / 2, m_next_sequence) - 1;
     hand_over();
-    m_caller_waiting = true;
-    m_result_ready.wait(lock, [&] { return awaited_results_ready(); });
-    m_caller_waiting = false;
+    if (m_own_lane) {
+        // The one lane is this thread's own: it works instead of waiting.
+        while (!awaited_results_ready() && run_round(*m_own_lane, m_own_round, lock)) {
+        }
+    } else {
+        m_caller_waiting = true;
+        m_result_ready.wait(lock, [&] { return awaited_results_ready(); });
+        m_caller_waiting = false;
+    }
     deliver_ready(lock);
 }
 

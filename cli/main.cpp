@@ -156,8 +156,9 @@ vexlor::cli::ReadOptions read_options(bool read_past)
 // Writes each result as it arrives, in order, and keeps the exit status and the progress bar.
 class Printer {
 public:
-    Printer(const OutputFormat& format, const vexlor::cli::PathCounter* counter)
-        : m_format(format), m_counter(counter)
+    // With `counted`, the walk whose paths the progress bar counts.
+    Printer(const OutputFormat& format, const vexlor::cli::BatchSource* counted)
+        : m_format(format), m_counted(counted)
     {
         if (m_format.header != nullptr) {
             write_out(m_format.header());
@@ -182,8 +183,10 @@ public:
             write_out(result.text);
         }
         m_reported_any = m_reported_any || accepted;
-        if (m_counter != nullptr) {
-            write_err(m_bar.update(m_done, m_counter->counted(), m_counter->finished(),
+        if (m_counted != nullptr) {
+            // Asked first: once the walk is over, every path it found is in the count.
+            const bool walk_over = m_counted->walk_over();
+            write_err(m_bar.update(m_done, m_counted->found(), walk_over,
                                    vexlor::cli::ProgressBar::Clock::now()));
         }
     }
@@ -196,7 +199,7 @@ public:
 
 private:
     const OutputFormat& m_format;
-    const vexlor::cli::PathCounter* m_counter;
+    const vexlor::cli::BatchSource* m_counted;
     vexlor::cli::ProgressBar m_bar{vexlor::cli::k_progress_threshold,
                                    vexlor::cli::k_progress_interval};
     std::uint64_t m_done = 0;
@@ -282,14 +285,16 @@ int main(int argc, char** argv)
     }
 
     // The bar only where someone watches it; when the results themselves scroll past on the
-    // same terminal, they show the progress and a bar would tear their lines.
-    std::optional<vexlor::cli::PathCounter> counter;
-    if (vexlor::cli::is_terminal(vexlor::cli::Stream::err) &&
-        !vexlor::cli::is_terminal(vexlor::cli::Stream::out)) {
-        counter.emplace(options.paths);
+    // same terminal, they show the progress and a bar would tear their lines. It counts the
+    // paths of the one walk, which then runs ahead of the analysis to know the total early.
+    vexlor::cli::BatchSource source(std::move(options.paths));
+    const bool progress = vexlor::cli::is_terminal(vexlor::cli::Stream::err) &&
+                          !vexlor::cli::is_terminal(vexlor::cli::Stream::out);
+    if (progress) {
+        source.run_ahead(vexlor::cli::k_progress_paths_ahead);
     }
 
-    Printer printer(*options.format, counter ? &*counter : nullptr);
+    Printer printer(*options.format, progress ? &source : nullptr);
     const auto render = [format = options.format](const FileResult& result, std::string& out) {
         if (result.outcome != vexlor::probe::Outcome::accepted &&
             format->refusals_to_standard_error) {
@@ -302,7 +307,6 @@ int main(int argc, char** argv)
         options.jobs == 0 ? default_jobs() : options.jobs, render,
         [&](const vexlor::cli::RenderedResult& result) { printer.print(result); },
         read_options(options.read_past));
-    vexlor::cli::BatchSource source(std::move(options.paths));
     vexlor::cli::BatchItem item;
     while (source.next(item)) {
         runner.submit(std::move(item));

@@ -1,7 +1,5 @@
 #include "cli/progress.hpp"
 
-#include "cli/batch.hpp"
-
 #include <cstdio>
 
 namespace vexlor::cli {
@@ -53,16 +51,5 @@ std::string ProgressBar::clear()
     m_shown = false;
     return std::string(k_erase_line);
 }
-
-PathCounter::PathCounter(std::vector<std::string> arguments)
-    : m_thread([this, arguments = std::move(arguments)](std::stop_token stop) mutable {
-          BatchSource source(std::move(arguments));
-          BatchItem item;
-          while (!stop.stop_requested() && source.next(item)) {
-              m_counted.fetch_add(1, std::memory_order_relaxed);
-          }
-          m_finished.store(true);
-      })
-{}
 
 } // namespace vexlor::cli

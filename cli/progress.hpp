@@ -2,12 +2,10 @@
 // results on standard output are never mixed with it.
 #pragma once
 
-#include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <thread>
-#include <vector>
 
 namespace vexlor::cli {
 
@@ -16,6 +14,12 @@ inline constexpr std::uint64_t k_progress_threshold = 300;
 
 // A terminal redraws no faster than the eye follows; more would only cost writes.
 inline constexpr std::chrono::milliseconds k_progress_interval{100};
+
+// How far the walk that the bar counts may run ahead of the files being reported: a collection
+// of up to so many files is counted whole long before its end, and a larger one's count, shown
+// as a lower bound, grows as the walk goes on. Each path ahead holds its text, so memory still
+// stays within a few megabytes.
+inline constexpr std::size_t k_progress_paths_ahead = 16384;
 
 // Decides what the bar shows and when; the caller writes the texts it returns to the terminal.
 class ProgressBar {
@@ -39,21 +43,6 @@ private:
     Clock::duration m_interval;
     bool m_shown = false;
     Clock::time_point m_drawn_at{};
-};
-
-// Counts the paths that the arguments stand for, walking the same trees on a thread of its own,
-// so that the bar knows the total long before the analysis gets there.
-class PathCounter {
-public:
-    explicit PathCounter(std::vector<std::string> arguments);
-
-    [[nodiscard]] std::uint64_t counted() const { return m_counted.load(); }
-    [[nodiscard]] bool finished() const { return m_finished.load(); }
-
-private:
-    std::atomic<std::uint64_t> m_counted{0};
-    std::atomic<bool> m_finished{false};
-    std::jthread m_thread; // last: it stops and joins before the counters go
 };
 
 } // namespace vexlor::cli

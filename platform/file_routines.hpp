@@ -3,6 +3,8 @@
 // copied is refused rather than reported half-done.
 #pragma once
 
+#include "platform/folder_handle.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,6 +18,14 @@ enum class OpenError {
     in_use,           // another process holds the file open
     permission,       // the user may not read it
     other,            // anything else the system refuses (name too long, link loop, ...)
+};
+
+// A file to open: its path, and where its folder is open already, the folder and the file's name
+// in it, which spare the system a walk of the whole path.
+struct FileToRead {
+    const char* path = nullptr;
+    const FolderHandle* folder = nullptr;
+    const char* name = nullptr; // in `folder`, when there is one
 };
 
 // A file opened by open_unshared; closes itself. Movable, not copyable.
@@ -45,6 +55,7 @@ public:
     [[nodiscard]] std::int64_t size() const { return m_size; }
 
 private:
+    friend OpenError open_unshared(FileToRead wanted, UnsharedFile& file);
     friend OpenError open_unshared(const std::string& path, UnsharedFile& file);
     UnsharedFile(int fd, std::int64_t size) : m_fd(fd), m_size(size) {}
     void close();
@@ -67,5 +78,9 @@ constexpr std::size_t bytes_to_read(std::int64_t file_size, std::size_t wanted)
 // Opens `path` for reading with no sharing. On success `file` holds the open file and the result
 // is OpenError::none; otherwise `file` is left closed.
 OpenError open_unshared(const std::string& path, UnsharedFile& file);
+
+// The same for `wanted`, by its name in its folder where that is open (on Windows always by its
+// path).
+OpenError open_unshared(FileToRead wanted, UnsharedFile& file);
 
 } // namespace vexlor::platform

@@ -161,8 +161,15 @@ std::size_t UnsharedFile::read_at(std::uint64_t offset, std::uint8_t* buffer,
 
 OpenError open_unshared(const std::string& path, UnsharedFile& file)
 {
+    return open_unshared(FileToRead{path.c_str()}, file);
+}
+
+OpenError open_unshared(FileToRead wanted, UnsharedFile& file)
+{
     file = UnsharedFile{};
-    const int fd = ::open(path.c_str(), posix::k_open_flags);
+    const int fd = wanted.folder != nullptr
+                       ? ::openat(wanted.folder->descriptor(), wanted.name, posix::k_open_flags)
+                       : ::open(wanted.path, posix::k_open_flags);
     if (fd < 0) {
         return posix::error_from_errno(errno);
     }

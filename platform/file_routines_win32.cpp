@@ -141,4 +141,9 @@ OpenError open_unshared(const std::string& path, UnsharedFile& file)
     return OpenError::none;
 }
 
+OpenError open_unshared(FileToRead wanted, UnsharedFile& file)
+{
+    return open_unshared(std::string(wanted.path), file);
+}
+
 } // namespace vexlor::platform

@@ -32,7 +32,7 @@ bool FolderWalk::next(FoundFile& found)
             continue;
         }
         found.path = std::move(path);
-        found.text_files = top.text_files;
+        found.listing = top.listing;
         found.folder = top.handle;
         found.folder_error = OpenError::none;
         return true;

@@ -5,6 +5,7 @@
 #include "platform/file_routines.hpp"
 #include "platform/folder_handle.hpp"
 #include "platform/name_rules.hpp"
+#include "platform/subtitle_files.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,18 +16,16 @@
 
 namespace vexlor::platform {
 
-// The names of a folder's subtitle files, as text_file_names lists them.
-using TextFileNames = std::vector<std::string>;
-
 // Whether `path` names a folder, following links.
 bool is_folder(const std::string& path);
 
 // One step of a walk: a video file, or a folder that could not be read.
 struct FoundFile {
     std::string path;
-    // The text files of the video's folder, read in the same pass as its entries, so that the
-    // subtitle test needs no second look at the folder. Shared by all videos of the folder.
-    std::shared_ptr<const TextFileNames> text_files;
+    // The listing of the video's folder, its subtitle files read in the same pass as its
+    // entries, so that the subtitle test needs no second look at the folder. Shared by all
+    // videos of the folder.
+    std::shared_ptr<const FolderListing> listing;
     // The video's folder, open, where a handle could be had: the video is opened by its name in
     // it. Shared by all videos of the folder.
     std::shared_ptr<const FolderHandle> folder;
@@ -54,7 +53,7 @@ private:
         std::string prefix; // the folder's path with a trailing separator
         std::vector<Entry> entries;
         std::size_t next = 0;
-        std::shared_ptr<const TextFileNames> text_files;
+        std::shared_ptr<const FolderListing> listing;
         std::shared_ptr<const FolderHandle> handle;
         // Which folder it is: device and inode, or on Windows volume serial and file index.
         std::uint64_t device = 0;

@@ -1,7 +1,6 @@
 #include "folder_walk.hpp"
 
 #include "posix_internal.hpp"
-#include "text_files.hpp"
 
 #include <cerrno>
 #include <dirent.h>
@@ -19,7 +18,7 @@ bool FolderWalk::enter(const std::string& path, FoundFile& found)
 {
     const auto refuse = [&](int error) {
         found.path = path;
-        found.text_files.reset();
+        found.listing.reset();
         found.folder.reset();
         found.folder_error = posix::error_from_errno(error);
         return false;
@@ -50,7 +49,7 @@ bool FolderWalk::enter(const std::string& path, FoundFile& found)
     }
     frame.device = device;
     frame.inode = inode;
-    auto text_files = std::make_shared<TextFileNames>();
+    auto listing = std::make_shared<FolderListing>();
     errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
@@ -58,7 +57,7 @@ bool FolderWalk::enter(const std::string& path, FoundFile& found)
             continue;
         }
         const bool video = has_video_extension(name);
-        const bool text = has_subtitle_extension(name);
+        const bool subtitle = has_subtitle_extension(name);
         // A link, or an entry whose type the file system leaves open, costs a stat: it may
         // lead to a folder.
         const posix::EntryKind kind = posix::entry_kind(dir_fd, *entry);
@@ -67,8 +66,8 @@ bool FolderWalk::enter(const std::string& path, FoundFile& found)
         } else if (video) {
             // A dangling link keeps its place: the analysis reports it as missing.
             frame.entries.push_back({std::string(name), false});
-        } else if (text && kind == posix::EntryKind::other) {
-            text_files->emplace_back(name);
+        } else if (subtitle && kind == posix::EntryKind::other) {
+            listing->subtitle_files.emplace_back(name);
         }
         errno = 0;
     }
@@ -81,7 +80,7 @@ bool FolderWalk::enter(const std::string& path, FoundFile& found)
         return refuse(read_error);
     }
 
-    frame.text_files = std::move(text_files);
+    frame.listing = std::move(listing);
     push(std::move(frame));
     return true;
 }

@@ -3,7 +3,6 @@
 // tree is seen for what it is and never walked into.
 #include "folder_walk.hpp"
 
-#include "text_files.hpp"
 #include "win32_internal.hpp"
 
 namespace vexlor::platform {
@@ -32,7 +31,7 @@ bool FolderWalk::enter(const std::string& path, FoundFile& found)
 {
     const auto refuse = [&](DWORD error) {
         found.path = path;
-        found.text_files.reset();
+        found.listing.reset();
         found.folder.reset();
         found.folder_error = win32::error_from_win32(error);
         return false;
@@ -61,7 +60,7 @@ bool FolderWalk::enter(const std::string& path, FoundFile& found)
     frame.prefix += win32::separator_after(path);
     frame.device = volume;
     frame.inode = index;
-    auto text_files = std::make_shared<TextFileNames>();
+    auto listing = std::make_shared<FolderListing>();
     const DWORD error = win32::list_folder(frame.prefix, [&](win32::ListedEntry entry) {
         if (entry.folder) {
             frame.entries.push_back({std::move(entry.name), true});
@@ -69,14 +68,14 @@ bool FolderWalk::enter(const std::string& path, FoundFile& found)
             // A dangling link keeps its place: the analysis reports it as missing.
             frame.entries.push_back({std::move(entry.name), false});
         } else if (!entry.dangling && has_subtitle_extension(entry.name)) {
-            text_files->push_back(entry.name);
+            listing->subtitle_files.push_back(entry.name);
         }
     });
     if (error != ERROR_SUCCESS) {
         return refuse(error);
     }
 
-    frame.text_files = std::move(text_files);
+    frame.listing = std::move(listing);
     push(std::move(frame));
     return true;
 }

@@ -1,4 +1,4 @@
-// Reading many files' starts with plain calls. A call that waits on the device holds its
+// Reading many files' snapshots with plain calls. A call that waits on the device holds its
 // thread, so the threads here are as many as the reads in flight, however few the cores: they
 // mostly wait, and formatting the results is left to the caller's threads.
 #include "header_reader.hpp"
@@ -6,6 +6,7 @@
 #include "header_reader_internal.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -37,13 +38,13 @@ public:
         m_pending = true;
     }
 
-    void collect(std::vector<HeaderRead>& done) override
+    void collect(std::vector<SnapshotRead>& done) override
     {
         if (!m_pending) {
             return;
         }
         m_pending = false;
-        HeaderRead read = detail::read_header(m_request.file, m_request.buffer, m_skip_read_size);
+        SnapshotRead read = detail::read_header(m_request.file, m_request.buffer, m_skip_read_size);
         read.tag = m_request.tag;
         done.push_back(read);
     }
@@ -59,15 +60,15 @@ private:
 // pool's threads read the other files in flight meanwhile, until the reads are quick again.
 class ThreadPoolReader final : public HeaderReader {
 public:
-    ThreadPoolReader(std::size_t depth, std::int64_t skip_read_size)
-        : m_depth(depth), m_skip_read_size(skip_read_size)
+    ThreadPoolReader(std::size_t capacity, std::int64_t skip_read_size)
+        : m_capacity(capacity), m_skip_read_size(skip_read_size), m_depth(m_pace.depth(capacity))
     {
-        m_threads.reserve(depth - 1);
+        m_threads.reserve(capacity - 1);
     }
 
     ~ThreadPoolReader() override
     {
-        std::vector<HeaderRead> rest;
+        std::vector<SnapshotRead> rest;
         while (m_in_flight > 0) {
             collect(rest);
         }
@@ -81,7 +82,10 @@ public:
         }
     }
 
-    [[nodiscard]] std::size_t depth() const override { return m_depth; }
+    [[nodiscard]] std::size_t depth() const override
+    {
+        return m_depth.load(std::memory_order_relaxed);
+    }
     [[nodiscard]] std::size_t in_flight() const override { return m_in_flight; }
     [[nodiscard]] bool batched() const override { return false; }
 
@@ -92,7 +96,7 @@ public:
         m_requests.push_back({file, buffer, tag});
     }
 
-    void collect(std::vector<HeaderRead>& done) override
+    void collect(std::vector<SnapshotRead>& done) override
     {
         if (m_in_flight == 0) {
             return;
@@ -113,14 +117,10 @@ public:
     }
 
 private:
-    // A read from the page cache takes microseconds; one that waits on a disk or a network,
-    // a tenth of a millisecond and more.
-    static constexpr std::chrono::microseconds k_slow_read{50};
-
     // Called with the lock held.
     void wake_helper()
     {
-        if (m_idle_threads == 0 && m_threads.size() < m_depth - 1) {
+        if (m_idle_threads == 0 && m_threads.size() < m_capacity - 1) {
             m_threads.emplace_back([this] { help(); });
         } else {
             m_request_ready.notify_one();
@@ -147,36 +147,41 @@ private:
         }
     }
 
-    // Reads the first file asked for, and lets the time it took decide whether the pool helps.
+    // Reads the first file asked for, and lets the time it took decide whether the pool helps
+    // and how many files are worth having in flight.
     void read_one(std::unique_lock<std::mutex>& lock)
     {
         const Request request = m_requests.front();
         m_requests.pop_front();
         lock.unlock();
         const auto began = std::chrono::steady_clock::now();
-        HeaderRead read = detail::read_header(request.file, request.buffer, m_skip_read_size);
-        const bool slow = std::chrono::steady_clock::now() - began > k_slow_read;
+        SnapshotRead read = detail::read_header(request.file, request.buffer, m_skip_read_size);
+        const auto took = std::chrono::steady_clock::now() - began;
         read.tag = request.tag;
         lock.lock();
         m_done.push_back(read);
-        m_helping = slow;
-        // One more helper for each slow read: a device that keeps making readers wait soon has
-        // them all at work, and a read that was slow only once, because the thread lost its
-        // core for a moment, wakes no crowd.
-        if (slow && !m_requests.empty()) {
+        const bool slow = m_pace.note(took, 1);
+        m_helping = m_pace.slow();
+        m_depth.store(m_pace.depth(m_capacity), std::memory_order_relaxed);
+        // One more helper for each slow read while reads wait: a device that keeps making
+        // readers wait soon has them all at work.
+        if (slow && m_helping && !m_requests.empty()) {
             wake_helper();
         }
     }
 
-    const std::size_t m_depth;
+    const std::size_t m_capacity;
     const std::int64_t m_skip_read_size;
     std::size_t m_in_flight = 0; // the collecting thread's own count
 
     std::mutex m_mutex;
+    detail::Pace m_pace; // under the lock
+    // The pace's depth, for the collecting thread to ask without the lock.
+    std::atomic<std::size_t> m_depth;
     std::condition_variable m_request_ready;
     std::condition_variable m_read_done;
     std::deque<Request> m_requests;
-    std::vector<HeaderRead> m_done;
+    std::vector<SnapshotRead> m_done;
     std::size_t m_idle_threads = 0;
     bool m_helping = false;
     bool m_collector_waiting = false;
@@ -186,20 +191,20 @@ private:
 
 } // namespace
 
-std::unique_ptr<HeaderReader> make_header_reader(std::size_t depth, ReadMethod method,
+std::unique_ptr<HeaderReader> make_header_reader(std::size_t capacity, ReadMethod method,
                                                  std::int64_t skip_read_size)
 {
-    depth = std::max<std::size_t>(depth, 1);
+    capacity = std::max<std::size_t>(capacity, 1);
     if (method == ReadMethod::automatic) {
         if (std::unique_ptr<HeaderReader> batched =
-                detail::make_batched_reader(depth, skip_read_size)) {
+                detail::make_batched_reader(capacity, skip_read_size)) {
             return batched;
         }
     }
-    if (depth == 1) {
+    if (capacity == 1) {
         return std::make_unique<InlineReader>(skip_read_size);
     }
-    return std::make_unique<ThreadPoolReader>(depth, skip_read_size);
+    return std::make_unique<ThreadPoolReader>(capacity, skip_read_size);
 }
 
 } // namespace vexlor::platform

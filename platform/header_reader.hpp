@@ -1,11 +1,11 @@
-// Reading the starts of many files at once. On a cold disk or a network share every open and
-// every read waits on the device; one file after another pays each wait in full, while many
-// files in flight pay it about once. Each file is opened, tested and refused as open_unshared
-// does it, and its start read as UnsharedFile::read_start reads it.
+// Reading the snapshots, the first bytes, of many files at once. On a cold disk or a network share
+// every open and every read waits on the device; one file after another pays each wait in full,
+// while many files in flight pay it about once. Each file is opened, tested and refused as
+// open_unshared does it, and its start read as UnsharedFile::read_start reads it. How many files
+// are worth having in flight is the reader's own judgement, from how long its reads take.
 #pragma once
 
 #include "platform/file_routines.hpp"
-#include "platform/folder_handle.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,8 +15,8 @@
 
 namespace vexlor::platform {
 
-// One file, read and closed again.
-struct HeaderRead {
+// One file's snapshot, read, and the file closed again.
+struct SnapshotRead {
     std::uint64_t tag = 0; // the caller's, handed back
     OpenError error = OpenError::none;
     // The size when the file was opened; -1 when it could not be opened.
@@ -24,14 +24,6 @@ struct HeaderRead {
     // How many bytes of the file's start are in the buffer; a read error ends the read early,
     // as a short file does.
     std::size_t bytes = 0;
-};
-
-// A file to read: its path, and where its folder is open already, the folder and the file's name
-// in it, which spare the system a walk of the whole path.
-struct FileToRead {
-    const char* path = nullptr;
-    const FolderHandle* folder = nullptr;
-    const char* name = nullptr; // in `folder`, when there is one
 };
 
 enum class ReadMethod {
@@ -49,7 +41,9 @@ public:
     // Waits for the files in flight, so that no buffer is written after it has gone.
     virtual ~HeaderReader() = default;
 
-    // How many files may be in flight at once.
+    // How many files may be in flight now: a few while files come at once, as from the page
+    // cache, where more would only cost each its buffer; all the reader was made for once reads
+    // make their reader wait, as a cold disk or a share does.
     [[nodiscard]] virtual std::size_t depth() const = 0;
     [[nodiscard]] virtual std::size_t in_flight() const = 0;
     // Whether reads go through batched submission rather than plain calls.
@@ -62,12 +56,12 @@ public:
 
     // Waits until at least one file in flight is finished (read and closed again, or refused),
     // then appends every finished file to `done`. Returns at once when none is in flight.
-    virtual void collect(std::vector<HeaderRead>& done) = 0;
+    virtual void collect(std::vector<SnapshotRead>& done) = 0;
 };
 
-// A reader that keeps up to `depth` files in flight. Files of `skip_read_size` bytes or less are
-// opened and tested but not read: the caller refuses them by their size alone.
-std::unique_ptr<HeaderReader> make_header_reader(std::size_t depth, ReadMethod method,
+// A reader that keeps up to `capacity` files in flight. Files of `skip_read_size` bytes or less
+// are opened and tested but not read: the caller refuses them by their size alone.
+std::unique_ptr<HeaderReader> make_header_reader(std::size_t capacity, ReadMethod method,
                                                  std::int64_t skip_read_size = -1);
 
 } // namespace vexlor::platform

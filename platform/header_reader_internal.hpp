@@ -1,9 +1,13 @@
-// What make_header_reader needs of each system: one file's start read with plain calls, and a
-// batched reader where the system has one. Not part of the interface.
+// What make_header_reader needs of each system: one file's start read with plain calls, a batched
+// reader where the system has one, and the one rule by which every reader tells quick files from
+// files that wait on their device. Not part of the interface.
 #pragma once
 
 #include "platform/header_reader.hpp"
 
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -12,10 +16,48 @@ namespace vexlor::platform::detail {
 
 // A reader that submits many files' opens, reads and closes to the kernel in one call; null
 // where the system has none, or refuses it (too old, or forbidden, as in some containers).
-std::unique_ptr<HeaderReader> make_batched_reader(std::size_t depth, std::int64_t skip_read_size);
+std::unique_ptr<HeaderReader> make_batched_reader(std::size_t capacity,
+                                                  std::int64_t skip_read_size);
 
 // One file's start, read with plain calls on the calling thread.
-HeaderRead read_header(FileToRead file, std::span<std::uint8_t> buffer,
-                       std::int64_t skip_read_size);
+SnapshotRead read_header(FileToRead file, std::span<std::uint8_t> buffer,
+                         std::int64_t skip_read_size);
+
+// Files in flight while they come at once, as from the page cache: more would only cost each its
+// buffer, some pages of memory, and buy nothing.
+inline constexpr std::size_t k_quick_depth = 8;
+
+// Whether a step of reading (a wait for files, a read, a batch of opens) waits on the device. A
+// file from the page cache takes microseconds; one that waits on a disk or a server, a tenth of a
+// millisecond and more. One slow step alone may be the thread losing its core for a moment, so
+// only a second in a row counts.
+class Pace {
+public:
+    // Notes that a step for `files` files took `elapsed`; returns whether this one was slow.
+    bool note(std::chrono::steady_clock::duration elapsed, std::size_t files)
+    {
+        const bool slow = elapsed > files * k_slow_file;
+        m_slow_in_a_row = slow ? m_slow_in_a_row + 1 : 0;
+        m_ever_slow = m_ever_slow || this->slow();
+        return slow;
+    }
+
+    // Whether the last steps were slow, two in a row at least.
+    [[nodiscard]] bool slow() const { return m_slow_in_a_row >= 2; }
+
+    // Files worth having in flight out of `capacity`: a few until the reads have once waited,
+    // then every one, for as long as the reader lives: a device that made the reads wait once
+    // will again.
+    [[nodiscard]] std::size_t depth(std::size_t capacity) const
+    {
+        return m_ever_slow ? capacity : std::min(capacity, k_quick_depth);
+    }
+
+private:
+    static constexpr std::chrono::microseconds k_slow_file{50};
+
+    unsigned m_slow_in_a_row = 0;
+    bool m_ever_slow = false;
+};
 
 } // namespace vexlor::platform::detail

@@ -1,4 +1,4 @@
-// One file's start with plain POSIX calls, as open_unshared and read_start make them.
+// One file's snapshot with plain POSIX calls, as open_unshared and read_start make them.
 #include "header_reader_internal.hpp"
 
 #include "posix_internal.hpp"
@@ -9,9 +9,10 @@
 
 namespace vexlor::platform::detail {
 
-HeaderRead read_header(FileToRead file, std::span<std::uint8_t> buffer, std::int64_t skip_read_size)
+SnapshotRead read_header(FileToRead file, std::span<std::uint8_t> buffer,
+                         std::int64_t skip_read_size)
 {
-    HeaderRead read;
+    SnapshotRead read;
     const int fd = file.folder != nullptr
                        ? ::openat(file.folder->descriptor(), file.name, posix::k_open_flags)
                        : ::open(file.path, posix::k_open_flags);

@@ -1,4 +1,4 @@
-// Many files' starts through io_uring: the opens, reads and closes of every file in flight go to
+// Many files' snapshots through io_uring: the opens, reads and closes of every file in flight go to
 // the kernel together, one system call for a whole batch where plain calls take four per file,
 // and when the device makes them wait, the kernel's own workers wait in parallel while this
 // thread goes on. Two steps stay plain calls. The lease has no io_uring form, and it must be
@@ -11,9 +11,9 @@
 // opens would then wait one after another. So the first open goes in by itself, timed, the
 // others of its batch to the kernel's workers; while opens are slow they all go to the workers,
 // which wait side by side; now and then one open is made at once again, to notice when they have
-// become quick. A hand-over to a worker costs more than an open from the cache, and one open can
-// be slow for reasons of its own (the thread lost its core, a page had to be found), so only a
-// second slow open in a row sends the opens to the workers.
+// become quick. A hand-over to a worker costs more than an open from the cache, so the opens go
+// to the workers only once the pace of opens says they wait. The pace of the waits for whole
+// files, opens and reads together, decides how many files are worth having in flight.
 #include "header_reader_internal.hpp"
 
 #include "posix_internal.hpp"
@@ -34,12 +34,8 @@ namespace {
 enum class Step : std::uint64_t { open = 0, advice = 1, read = 2, close = 3 };
 constexpr unsigned k_step_shift = 62;
 
-// An open from the dentry cache takes microseconds; one that asks a server, far more.
-constexpr std::chrono::microseconds k_slow_open{50};
 // While opens are slow, one in so many is made at once to see whether they still are.
 constexpr unsigned k_opens_between_probes = 512;
-// Timed opens in a row that must be slow before the opens go to the workers.
-constexpr unsigned k_slow_probes_for_workers = 2;
 
 std::uint64_t user_data(std::size_t slot, Step step)
 {
@@ -48,11 +44,11 @@ std::uint64_t user_data(std::size_t slot, Step step)
 
 class UringReader final : public HeaderReader {
 public:
-    UringReader(std::size_t depth, std::int64_t skip_read_size)
-        : m_depth(depth), m_skip_read_size(skip_read_size), m_slots(depth)
+    UringReader(std::size_t capacity, std::int64_t skip_read_size)
+        : m_capacity(capacity), m_skip_read_size(skip_read_size), m_slots(capacity)
     {
-        m_free.reserve(depth);
-        for (std::size_t i = depth; i > 0; --i) {
+        m_free.reserve(capacity);
+        for (std::size_t i = capacity; i > 0; --i) {
             m_free.push_back(i - 1);
         }
     }
@@ -63,7 +59,7 @@ public:
     ~UringReader() override
     {
         if (m_ready) {
-            std::vector<HeaderRead> rest;
+            std::vector<SnapshotRead> rest;
             while (m_in_flight > 0) {
                 collect(rest);
             }
@@ -75,7 +71,7 @@ public:
     bool set_up()
     {
         // A file takes at most three entries at once: advice, read and close.
-        const auto entries = static_cast<unsigned>(3 * m_depth);
+        const auto entries = static_cast<unsigned>(3 * m_capacity);
         io_uring_params params{};
         params.flags = IORING_SETUP_COOP_TASKRUN;
         if (io_uring_queue_init_params(entries, &m_ring, &params) != 0) {
@@ -99,12 +95,13 @@ public:
         m_skip_advice_completion = (params.features & IORING_FEAT_CQE_SKIP) != 0;
         // The kernel's workers for blocking file work are few by default (four per core), which
         // would cap the reads in flight on a share whose every open and read waits.
-        unsigned workers[2] = {static_cast<unsigned>(m_depth), static_cast<unsigned>(m_depth)};
+        unsigned workers[2] = {static_cast<unsigned>(m_capacity),
+                               static_cast<unsigned>(m_capacity)};
         (void)io_uring_register_iowq_max_workers(&m_ring, workers);
         return true;
     }
 
-    [[nodiscard]] std::size_t depth() const override { return m_depth; }
+    [[nodiscard]] std::size_t depth() const override { return m_files.depth(m_capacity); }
     [[nodiscard]] std::size_t in_flight() const override { return m_in_flight; }
     [[nodiscard]] bool batched() const override { return true; }
 
@@ -136,9 +133,13 @@ public:
         }
     }
 
-    void collect(std::vector<HeaderRead>& done) override
+    void collect(std::vector<SnapshotRead>& done) override
     {
         const std::size_t before = done.size();
+        // Timed only until every place is worth using.
+        const bool timed = depth() < m_capacity && m_in_flight > 0;
+        const auto began =
+            timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
         while (m_in_flight > 0 && done.size() == before) {
             if (const int error = submit_opens(); error != 0) {
                 fail_everything(error, done);
@@ -165,12 +166,15 @@ public:
                 return;
             }
         }
+        if (timed && done.size() > before) {
+            m_files.note(std::chrono::steady_clock::now() - began, done.size() - before);
+        }
     }
 
 private:
     struct Slot {
         std::span<std::uint8_t> buffer;
-        HeaderRead read;
+        SnapshotRead read;
         int fd = -1;
         unsigned waiting = 0; // completions still to come
     };
@@ -197,9 +201,8 @@ private:
         const auto began = std::chrono::steady_clock::now();
         const int error = submit();
         if (error == 0 && at_once > 0) {
-            const bool slow = std::chrono::steady_clock::now() - began > at_once * k_slow_open;
-            m_slow_probes = slow ? m_slow_probes + 1 : 0;
-            m_opens_to_workers = m_slow_probes >= k_slow_probes_for_workers;
+            const bool slow = m_opens.note(std::chrono::steady_clock::now() - began, at_once);
+            m_opens_to_workers = m_opens.slow();
             // One slow open alone proves nothing: the next batch is timed by its first open.
             m_probing = slow && !m_opens_to_workers;
         }
@@ -217,7 +220,7 @@ private:
         return sqe;
     }
 
-    void complete(std::uint64_t data, int result, std::vector<HeaderRead>& done)
+    void complete(std::uint64_t data, int result, std::vector<SnapshotRead>& done)
     {
         const std::size_t index = data & ((std::uint64_t{1} << k_step_shift) - 1);
         Slot& slot = m_slots[index];
@@ -287,7 +290,7 @@ private:
     }
 
     // The ring itself failed, which leaves no way to learn what became of the files in flight.
-    void fail_everything(int error, std::vector<HeaderRead>& done)
+    void fail_everything(int error, std::vector<SnapshotRead>& done)
     {
         for (std::size_t index = 0; index < m_slots.size(); ++index) {
             Slot& slot = m_slots[index];
@@ -303,14 +306,15 @@ private:
         m_in_flight = 0;
     }
 
-    const std::size_t m_depth;
+    const std::size_t m_capacity;
     const std::int64_t m_skip_read_size;
     io_uring m_ring{};
     bool m_ready = false;
     bool m_skip_advice_completion = false;
+    Pace m_files; // of the waits for whole files
+    Pace m_opens; // of the opens made at once
     bool m_opens_to_workers = false;
     bool m_probing = true;        // whether the next batch's first open alone is made at once
-    unsigned m_slow_probes = 0;   // timed opens in a row that were slow
     unsigned m_opens_at_once = 0; // opens asked for since the last submission, not handed on
     unsigned m_opens_since_probe = 0;
     std::vector<Slot> m_slots;
@@ -320,14 +324,14 @@ private:
 
 } // namespace
 
-std::unique_ptr<HeaderReader> make_batched_reader(std::size_t depth, std::int64_t skip_read_size)
+std::unique_ptr<HeaderReader> make_batched_reader(std::size_t capacity, std::int64_t skip_read_size)
 {
     // One file at a time gains nothing from a ring, and a ring per thread would cost a
     // descriptor each when there are very many threads.
-    if (depth < 2) {
+    if (capacity < 2) {
         return nullptr;
     }
-    auto reader = std::make_unique<UringReader>(depth, skip_read_size);
+    auto reader = std::make_unique<UringReader>(capacity, skip_read_size);
     if (!reader->set_up()) {
         return nullptr;
     }

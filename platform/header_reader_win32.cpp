@@ -6,12 +6,12 @@
 
 namespace vexlor::platform::detail {
 
-HeaderRead read_header(FileToRead wanted, std::span<std::uint8_t> buffer,
-                       std::int64_t skip_read_size)
+SnapshotRead read_header(FileToRead wanted, std::span<std::uint8_t> buffer,
+                         std::int64_t skip_read_size)
 {
-    HeaderRead read;
+    SnapshotRead read;
     UnsharedFile file;
-    read.error = open_unshared(wanted.path, file);
+    read.error = open_unshared(wanted, file);
     if (read.error == OpenError::none) {
         read.size = file.size();
         if (read.size > skip_read_size) {

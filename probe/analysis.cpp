@@ -1,7 +1,7 @@
 #include "probe/analysis.hpp"
 
 #include "platform/path_split.hpp"
-#include "platform/text_files.hpp"
+#include "platform/subtitle_files.hpp"
 #include "probe/avi_layout.hpp"
 #include "probe/header_list.hpp"
 #include "probe/number_text.hpp"
@@ -214,7 +214,7 @@ Analysis analyse(operacje_divx& probe, const FileRead& read)
     // lists it once and hands the listing in.
     std::vector<std::string> listed;
     if (read.subtitle_files == nullptr) {
-        listed = platform::text_file_names(read.parts.folder);
+        listed = platform::subtitle_file_names(read.parts.folder);
     }
     const std::vector<std::string>& subtitle_files =
         read.subtitle_files != nullptr ? *read.subtitle_files : listed;

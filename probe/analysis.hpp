@@ -104,7 +104,7 @@ struct FileRead {
     // The file's size, or -1 with the reason it could not be opened.
     std::int64_t file_size = -1;
     platform::OpenError error = platform::OpenError::none;
-    // The subtitle files of the file's folder as platform::text_file_names lists them; where
+    // The subtitle files of the file's folder as platform::subtitle_file_names lists them; where
     // null, the folder is listed for an accepted file alone.
     const std::vector<std::string>* subtitle_files = nullptr;
     // The reads past the snapshot: the rest of a long header list and, with `deep`, the index

@@ -1,6 +1,6 @@
 #include "probe/side_texts.hpp"
 
-#include "platform/text_files.hpp"
+#include "platform/subtitle_files.hpp"
 #include "probe/operacje_divx.hpp"
 #include "probe/text_encoding.hpp"
 
@@ -22,10 +22,10 @@ bool is_printable(unsigned char byte) { return byte >= 0x20 && byte != 0x7F; }
 } // namespace
 
 SubtitleVerdict check_subtitles(std::string_view base_name,
-                                const std::vector<std::string>& text_files)
+                                const std::vector<std::string>& subtitle_names)
 {
     SubtitleVerdict verdict = SubtitleVerdict::none;
-    for (const std::string& name : text_files) {
+    for (const std::string& name : subtitle_names) {
         if (!platform::has_txt_extension(name)) {
             continue;
         }
@@ -39,11 +39,11 @@ SubtitleVerdict check_subtitles(std::string_view base_name,
 }
 
 std::vector<std::string> subtitle_files(std::string_view video_name,
-                                        const std::vector<std::string>& text_files)
+                                        const std::vector<std::string>& subtitle_names)
 {
     const std::string_view stem = video_name.substr(0, video_name.rfind('.'));
     std::vector<std::string> found;
-    for (const std::string& name : text_files) {
+    for (const std::string& name : subtitle_names) {
         // The stem, a dot, and anything up to the extension, whose dot may be that same dot.
         if (name.size() >= stem.size() + 4 && name[stem.size()] == '.' &&
             platform::has_subtitle_extension(name) &&
@@ -57,7 +57,7 @@ std::vector<std::string> subtitle_files(std::string_view video_name,
 
 SubtitleVerdict check_subtitles(std::string_view folder, std::string_view base_name)
 {
-    return check_subtitles(base_name, platform::text_file_names(folder));
+    return check_subtitles(base_name, platform::subtitle_file_names(folder));
 }
 
 const std::string& operacje_divx::read_converter_text()

@@ -1,5 +1,6 @@
 // The batch machinery: which paths the arguments stand for, the folder listings kept for the
-// subtitle test, and analysis on several threads with results delivered in order.
+// subtitle test, the count of the one walk, and analysis on several threads with results
+// delivered in order.
 #include "cli/batch.hpp"
 #include "tests/support/sample_avi.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -151,12 +152,52 @@ TEST(BatchSource, FilesAsThemselvesFoldersAsTheirVideos)
                                                tree.path("films/b.avi"), tree.path("absent.avi"),
                                                tree.path("films/b.avi")};
     EXPECT_EQ(paths, expected);
-    // Every path comes with its folder's subtitle files: the walk's, or a listing of its own.
-    ASSERT_NE(items[0].text_files, nullptr);
-    EXPECT_EQ(*items[0].text_files, std::vector<std::string>{"notes.txt"});
-    ASSERT_NE(items[1].text_files, nullptr);
-    EXPECT_EQ(*items[1].text_files, std::vector<std::string>{"readme.txt"});
-    EXPECT_EQ(items[3].text_files.get(), items[0].text_files.get()) << "one folder listed twice";
+    // Every path comes with its folder's listing: the walk's, or one of its own.
+    ASSERT_NE(items[0].listing, nullptr);
+    EXPECT_EQ(items[0].listing->subtitle_files, std::vector<std::string>{"notes.txt"});
+    ASSERT_NE(items[1].listing, nullptr);
+    EXPECT_EQ(items[1].listing->subtitle_files, std::vector<std::string>{"readme.txt"});
+    EXPECT_EQ(items[3].listing.get(), items[0].listing.get()) << "one folder listed twice";
+}
+
+// With a progress bar the one walk runs ahead of the paths taken, to count them early: the same
+// paths in the same order, never further ahead than allowed, and the whole count once it is over.
+TEST(BatchSource, RunningAheadCountsTheSamePathsWithinItsBound)
+{
+    const TempDir tree;
+    for (int i = 0; i < 30; ++i) {
+        tree.write("films/f" + std::to_string(i % 4) + "/v" + std::to_string(i) + ".avi");
+    }
+    tree.write("named.avi");
+    const std::vector<std::string> arguments = {tree.path("films"), tree.path("named.avi"),
+                                                tree.path("absent.avi")};
+    std::vector<std::string> lazy;
+    for (const BatchItem& item : items_of(arguments)) {
+        lazy.push_back(item.path);
+    }
+    ASSERT_EQ(lazy.size(), 32U);
+
+    for (const std::size_t ahead : {std::size_t{1}, std::size_t{5}, std::size_t{1000}}) {
+        SCOPED_TRACE(ahead);
+        BatchSource source(arguments);
+        source.run_ahead(ahead);
+        if (ahead > lazy.size()) {
+            // Nothing taken yet, and still the whole collection is counted.
+            while (!source.walk_over()) {
+                std::this_thread::yield();
+            }
+            EXPECT_EQ(source.found(), lazy.size());
+        }
+        std::vector<std::string> paths;
+        BatchItem item;
+        while (source.next(item)) {
+            paths.push_back(item.path);
+            EXPECT_LE(source.found(), paths.size() + ahead) << "ran further ahead than allowed";
+        }
+        EXPECT_EQ(paths, lazy);
+        EXPECT_TRUE(source.walk_over());
+        EXPECT_EQ(source.found(), lazy.size());
+    }
 }
 
 // Beside a file named already, a name is told a folder or a file by the folder's listing; what
@@ -204,25 +245,29 @@ TEST(FolderListingCache, ListsEachFolderOncePerRun)
     tree.touch("two/");
     tree.touch("one/a.txt");
     vexlor::cli::FolderListingCache cache;
+    const auto listing = [&](const std::string& folder) {
+        BatchItem item;
+        cache.describe(tree.path(folder), item);
+        return item.listing;
+    };
 
-    const auto first = cache.text_files(tree.path("one/"));
+    const auto first = listing("one/");
     tree.touch("one/b.txt"); // a second listing of the folder would show it
-    const auto two = cache.text_files(tree.path("two/"));
+    const auto two = listing("two/");
     // A listing made afresh is a new object, even with the same names in it; only the same
     // object shows that the folder was not read again.
-    EXPECT_EQ(cache.text_files(tree.path("two/")).get(), two.get())
-        << "asked twice, the folder was listed twice";
-    EXPECT_EQ(*first, std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(listing("two/").get(), two.get()) << "asked twice, the folder was listed twice";
+    EXPECT_EQ(first->subtitle_files, std::vector<std::string>{"a.txt"});
 
     // However many other folders come between, the first one is not read again.
     for (int i = 0; i < 1000; ++i) {
         const std::string name = "many/" + std::to_string(i);
         tree.touch(name + "/");
-        cache.text_files(tree.path(name));
+        listing(name);
     }
-    const auto again = cache.text_files(tree.path("one/"));
+    const auto again = listing("one/");
     EXPECT_EQ(again.get(), first.get()) << "listed again after 1000 other folders";
-    EXPECT_EQ(*again, std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(again->subtitle_files, std::vector<std::string>{"a.txt"});
 }
 
 class BatchRunnerJobs : public ::testing::TestWithParam<Setting> {};
@@ -406,6 +451,49 @@ TEST(OpenGate, LoneTurnWaitsForTurnsUnderWayAndHoldsBackNewOnes)
     EXPECT_EQ(stage_at_entry, 2) << "a turn began while the lone one was under way";
     gate.leave_shared();
     lone.join();
+}
+
+// A folder is held open only while its files are being read, the reads past the snapshot
+// included: once every result is in, none is held, however many files went by.
+TEST_P(BatchRunnerJobs, NoFolderStaysOpenOnceItsFilesAreRead)
+{
+    const TempDir tree;
+    std::size_t files = 0;
+    for (int folder = 0; folder < 3; ++folder) {
+        for (int i = 0; i < 10; ++i, ++files) {
+            tree.write("f" + std::to_string(folder) + "/v" + std::to_string(i) + ".avi",
+                       film_of(static_cast<std::uint32_t>(i)));
+        }
+    }
+    std::size_t delivered = 0;
+    std::size_t free_at_the_end = 0;
+    vexlor::cli::ReadOptions reads{GetParam().in_flight, GetParam().method};
+    reads.read_past = true;
+    BatchRunner runner(GetParam().jobs, render_path_and_time,
+                       [&](const vexlor::cli::RenderedResult&) {
+                           if (++delivered < files) {
+                               return;
+                           }
+                           // The threads and their places still stand, so anything they keep
+                           // shows here.
+                           std::vector<std::shared_ptr<const vexlor::platform::FolderHandle>> held;
+                           while (auto handle = vexlor::platform::FolderHandle::open(
+                                      tree.path().string())) {
+                               held.push_back(std::move(handle));
+                           }
+                           free_at_the_end = held.size();
+                       },
+                       reads);
+    {
+        BatchSource source({tree.path().string()});
+        BatchItem item;
+        while (source.next(item)) {
+            runner.submit(std::move(item));
+        }
+    }
+    runner.finish();
+    EXPECT_EQ(delivered, files);
+    EXPECT_EQ(free_at_the_end, std::size_t{vexlor::platform::k_open_folder_handles});
 }
 
 TEST_P(BatchRunnerJobs, SameFileAtOnceIsNotInUse)

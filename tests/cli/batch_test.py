@@ -283,7 +283,8 @@ def traced_calls(log):
 
 class DeepReadsTest(unittest.TestCase):
     """Without --deep a video is opened once and read from its start only; with it, opened once
-    more for a few small reads past the snapshot."""
+    more for a few small reads past the snapshot, by its name in its folder held open, as the
+    first time, not by its whole path."""
 
     def setUp(self):
         if shutil.which("strace") is None:
@@ -317,28 +318,29 @@ class DeepReadsTest(unittest.TestCase):
         self.assertTrue(any(opens_video(call) for call in calls),
                         "strace saw no open of the video")
         # The reads of the video's own descriptors, from each open to its close.
-        opens, offsets, video_fd = 0, [], None
+        opens, by_path, offsets, video_fd = 0, 0, [], None
         for call in calls:
             result = call.rsplit("= ", 1)[-1].split()[0]
             if opens_video(call):
                 opens += 1
+                by_path += f'"{self.video}"' in call
                 video_fd = result
             elif call.startswith(f"close({video_fd})"):
                 video_fd = None
             elif call.startswith(f"pread64({video_fd},"):
                 offsets.append(int(call.rsplit(",", 1)[1].split(")")[0]))
-        return json_objects(traced.stdout)[0], opens, offsets
+        return json_objects(traced.stdout)[0], opens, by_path, offsets
 
     def test_nothing_past_the_snapshot_without_deep(self):
-        line, opens, offsets = self.traced()
+        line, opens, by_path, offsets = self.traced()
         self.assertEqual((line["truncated"], line["index"]), (None, None))
-        self.assertEqual(opens, 1)
+        self.assertEqual((opens, by_path), (1, 0))
         self.assertEqual(offsets, [0])
 
     def test_deep_reads_the_chunk_after_the_movi_list(self):
-        line, opens, offsets = self.traced("--deep")
+        line, opens, by_path, offsets = self.traced("--deep")
         self.assertEqual((line["truncated"], line["index"]), (False, "idx1"))
-        self.assertEqual(opens, 2)
+        self.assertEqual((opens, by_path), (2, 0))
         self.assertEqual(offsets, [0, 30000])
 
 

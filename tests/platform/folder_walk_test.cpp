@@ -1,7 +1,7 @@
 // The walk behind folder arguments: which files it finds, in which order, how it treats links,
-// and the text-file listings it hands on to the subtitle test.
+// and the folder listings it hands on to the subtitle test.
 #include "platform/folder_walk.hpp"
-#include "platform/text_files.hpp"
+#include "platform/subtitle_files.hpp"
 #include "tests/support/temp_dir.hpp"
 
 #include <algorithm>
@@ -144,7 +144,7 @@ TEST(FolderWalk, FolderThatCannotBeReadIsRefusedAndTheWalkGoesOn)
     EXPECT_FALSE(walk.next(found));
 }
 
-TEST(FolderWalk, HandsOnTheSameTextFilesTheSubtitleTestWouldList)
+TEST(FolderWalk, HandsOnTheSameSubtitleFilesTheSubtitleTestWouldList)
 {
     const TempDir tree;
     tree.write("films/a.avi");
@@ -164,7 +164,7 @@ TEST(FolderWalk, HandsOnTheSameTextFilesTheSubtitleTestWouldList)
     std::filesystem::create_directory_symlink(tree.path() / "elsewhere",
                                               tree.path() / "films" / "dirlink.txt");
 
-    std::vector<std::string> listed = vexlor::platform::text_file_names(tree.path("films"));
+    std::vector<std::string> listed = vexlor::platform::subtitle_file_names(tree.path("films"));
     std::sort(listed.begin(), listed.end());
     // Subtitle files of every kind, spelled as the folder spells them.
     const std::vector<std::string> expected = {"MOVIE.TXT", "a.EN.srt", "link.txt", "notes.txt",
@@ -175,14 +175,16 @@ TEST(FolderWalk, HandsOnTheSameTextFilesTheSubtitleTestWouldList)
     ASSERT_EQ(paths_below(tree, found),
               (std::vector<std::string>{"films/a.avi", "films/m/other.avi", "films/z.avi"}));
     for (const FoundFile& file : found) {
-        ASSERT_NE(file.text_files, nullptr);
+        ASSERT_NE(file.listing, nullptr);
     }
-    std::vector<std::string> handed_on = *found[0].text_files;
+    std::vector<std::string> handed_on = found[0].listing->subtitle_files;
     std::sort(handed_on.begin(), handed_on.end());
     EXPECT_EQ(handed_on, expected);
-    EXPECT_TRUE(found[1].text_files->empty());
+    EXPECT_TRUE(found[1].listing->subtitle_files.empty());
     // One listing per folder, shared by its videos even with a subfolder walked in between.
-    EXPECT_EQ(found[0].text_files, found[2].text_files);
+    EXPECT_EQ(found[0].listing, found[2].listing);
+    // The walk keeps its folders to itself: its listing must not pass "m" off as no folder.
+    EXPECT_EQ(found[0].listing->is_folder("m"), std::nullopt);
 }
 
 // What a listing says of a name in the folder, so that a path named beside it needs no look of

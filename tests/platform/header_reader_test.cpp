@@ -2,6 +2,7 @@
 // open_unshared and read_start give it alone, whatever else is in flight beside it.
 #include "platform/file_routines.hpp"
 #include "platform/header_reader.hpp"
+#include "platform/header_reader_internal.hpp"
 #include "tests/support/holder_process.hpp"
 #include "tests/support/hostile_paths.hpp"
 #include "tests/support/ordinary_user.hpp"
@@ -24,7 +25,7 @@
 
 namespace {
 
-using vexlor::platform::HeaderRead;
+using vexlor::platform::SnapshotRead;
 using vexlor::platform::make_header_reader;
 using vexlor::platform::OpenError;
 using vexlor::platform::ReadMethod;
@@ -71,7 +72,7 @@ std::map<std::string, std::vector<Expected>> read_all(vexlor::platform::HeaderRe
 {
     std::vector<Buffer> buffers(order.size());
     std::vector<std::shared_ptr<const vexlor::platform::FolderHandle>> folders;
-    std::vector<HeaderRead> done;
+    std::vector<SnapshotRead> done;
     std::size_t next = 0;
     while (next < order.size() || reader.in_flight() > 0) {
         while (next < order.size() && reader.in_flight() < reader.depth()) {
@@ -90,7 +91,7 @@ std::map<std::string, std::vector<Expected>> read_all(vexlor::platform::HeaderRe
     }
     std::map<std::string, std::vector<Expected>> results;
     EXPECT_EQ(done.size(), order.size());
-    for (const HeaderRead& read : done) {
+    for (const SnapshotRead& read : done) {
         Expected got;
         got.error = read.error;
         got.size = read.size;
@@ -205,7 +206,7 @@ TEST_P(HeaderReaderTest, PermissionDenied)
     const int code = vexlor::test::as_ordinary_user([&] {
         const auto reader = make_header_reader(GetParam().depth, GetParam().method);
         Buffer buffer{};
-        std::vector<HeaderRead> done;
+        std::vector<SnapshotRead> done;
         reader->start({path.c_str()}, buffer, 0);
         reader->collect(done);
         return done.size() == 1 ? static_cast<int>(done[0].error) : 91;
@@ -222,6 +223,58 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(param_info.param.method == ReadMethod::plain ? "Plain" : "Automatic") +
                std::to_string(param_info.param.depth);
     });
+
+// Every reader starts with a few files in flight, as many as it was made for when that is fewer,
+// and never more: the batch gives each file a place of its own only as the reader asks.
+TEST(HeaderReader, StartsWithAFewFilesInFlight)
+{
+    for (const ReadMethod method : {ReadMethod::automatic, ReadMethod::plain}) {
+        for (const auto& [capacity, depth] :
+             {std::pair<std::size_t, std::size_t>{64, 8}, {8, 8}, {3, 3}, {1, 1}}) {
+            SCOPED_TRACE(testing::Message() << "capacity " << capacity);
+            EXPECT_EQ(make_header_reader(capacity, method)->depth(), depth);
+        }
+    }
+}
+
+// The one rule by which every reader tells files that wait on their device: a step slower than
+// 50 µs a file, twice in a row. Once, the reads are quick again after a quick step; the depth,
+// once grown, stays.
+TEST(HeaderReader, PaceCountsOnlyASecondSlowStepInARow)
+{
+    using std::chrono::microseconds;
+    struct Step {
+        microseconds took;
+        std::size_t files;
+        bool slow;         // this step alone
+        bool pace_slow;    // what the pace says after it
+        std::size_t depth; // of 64
+    };
+    const struct {
+        const char* label;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"quick steps", {{microseconds(40), 1, false, false, 8}, {microseconds(390), 8, false,
+                                                                  false, 8}}},
+        {"one slow step alone",
+         {{microseconds(60), 1, true, false, 8}, {microseconds(10), 1, false, false, 8},
+          {microseconds(60), 1, true, false, 8}}},
+        {"two in a row",
+         {{microseconds(60), 1, true, false, 8}, {microseconds(500), 8, true, true, 64}}},
+        {"quick again, the depth kept",
+         {{microseconds(900), 2, true, false, 8}, {microseconds(900), 2, true, true, 64},
+          {microseconds(10), 2, false, false, 64}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        vexlor::platform::detail::Pace pace;
+        for (const Step& step : c.steps) {
+            EXPECT_EQ(pace.note(step.took, step.files), step.slow);
+            EXPECT_EQ(pace.slow(), step.pace_slow);
+            EXPECT_EQ(pace.depth(64), step.depth);
+        }
+    }
+}
 
 TEST(HeaderReader, BatchedWhereTheKernelOffersIt)
 {

@@ -5,7 +5,7 @@
 #include "platform/file_routines.hpp"
 #include "platform/folder_walk.hpp"
 #include "platform/path_split.hpp"
-#include "platform/text_files.hpp"
+#include "platform/subtitle_files.hpp"
 #include "platform/wide_text.hpp"
 #include "probe/side_texts.hpp"
 #include "tests/support/sample_avi.hpp"
@@ -346,11 +346,11 @@ TEST(FolderWalk, WideNamesInByteOrderWithBackslashes)
     vexlor::platform::FolderWalk walk(root);
     vexlor::platform::FoundFile found;
     std::vector<std::string> paths;
-    std::vector<std::size_t> text_file_counts;
+    std::vector<std::size_t> subtitle_file_counts;
     while (walk.next(found)) {
         ASSERT_EQ(found.folder_error, OpenError::none) << found.path;
         paths.push_back(found.path.substr(root.size()));
-        text_file_counts.push_back(found.text_files->size());
+        subtitle_file_counts.push_back(found.listing->subtitle_files.size());
         UnsharedFile file;
         EXPECT_EQ(open_unshared(found.path, file), OpenError::none) << found.path;
     }
@@ -358,7 +358,7 @@ TEST(FolderWalk, WideNamesInByteOrderWithBackslashes)
         "\\A.avi", "\\b.avi", "\\sub\\c.avi", "\\\xD1\x84\xD0\xB8\xD0\xBB\xD1\x8C\xD0\xBC.avi",
         "\\\xE9\x9B\xBB\xE5\xBD\xB1.AVI", "\\\xF0\x9F\x8E\xAC.divx"};
     EXPECT_EQ(paths, expected);
-    EXPECT_EQ(text_file_counts, (std::vector<std::size_t>{0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(subtitle_file_counts, (std::vector<std::size_t>{0, 0, 1, 0, 0, 0}));
 }
 
 TEST(LongPaths, AFileDeeperThanMaxPathIsWalkedReadAndItsSubtitleFound)

@@ -13,17 +13,21 @@
 
 namespace vexlor::platform {
 
-// The names, as the folder spells them, of every entry in `folder` that has_subtitle_extension
+// The names, as the folder spells them, of every entry in a folder that has_subtitle_extension
 // accepts and that is not a directory; links count as what they point to, and a dangling link
-// counts as nothing. An empty folder text means the current directory. A folder that cannot be
-// read gives an empty list. The order is unspecified.
-std::vector<std::string> text_file_names(std::string_view folder);
+// counts as nothing. The order is unspecified.
+using SubtitleFileNames = std::vector<std::string>;
+
+// The subtitle files of `folder`. An empty folder text means the current directory. A folder
+// that cannot be read gives an empty list.
+SubtitleFileNames subtitle_file_names(std::string_view folder);
 
 // One pass over a folder: its subtitle files, and enough of its other entries that a path named
 // in it can be told a folder or a file without a look of its own. Files named one by one on a
 // command line mostly share a few folders, which are listed for their subtitle files anyway.
+// The folder walk's listings, which keep the folders apart in the walk itself, tell none.
 struct FolderListing {
-    std::vector<std::string> text_files; // as text_file_names gives them
+    SubtitleFileNames subtitle_files;
 
     // Whether the entry `name` was a folder, links followed, when the folder was listed. A name
     // not listed was no folder. Nothing where only a look at the path can tell: a link, an entry
@@ -47,7 +51,7 @@ FolderListing list_folder(std::string_view folder,
 std::string name_key(std::string_view name);
 
 // Whether the subtitle test takes `a` and `b` for the same name, as name_key folds them; asked
-// once for every text file beside a video, so it folds only when it must.
+// once for every subtitle file beside a video, so it folds only when it must.
 bool same_name(std::string_view a, std::string_view b);
 
 } // namespace vexlor::platform

@@ -1,4 +1,4 @@
-#include "text_files.hpp"
+#include "subtitle_files.hpp"
 
 #include "win32_internal.hpp"
 
@@ -62,9 +62,9 @@ bool same_name(std::string_view a, std::string_view b)
     return !(ascii(a) && ascii(b)) && name_key(a) == name_key(b);
 }
 
-std::vector<std::string> text_file_names(std::string_view folder)
+SubtitleFileNames subtitle_file_names(std::string_view folder)
 {
-    return list_folder(folder).text_files;
+    return list_folder(folder).subtitle_files;
 }
 
 FolderListing list_folder(std::string_view folder, std::shared_ptr<const FolderHandle>* handle)
@@ -77,7 +77,7 @@ FolderListing list_folder(std::string_view folder, std::shared_ptr<const FolderH
     FolderListing listing;
     (void)win32::list_folder(prefix, [&](win32::ListedEntry entry) {
         if (!entry.folder && !entry.dangling && has_subtitle_extension(entry.name)) {
-            listing.text_files.push_back(entry.name);
+            listing.subtitle_files.push_back(entry.name);
         }
     });
     // Folders are left to a look of their own: a name on the command line may differ in case

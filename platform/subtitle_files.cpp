@@ -1,4 +1,4 @@
-#include "text_files.hpp"
+#include "subtitle_files.hpp"
 
 #include <algorithm>
 

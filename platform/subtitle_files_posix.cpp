@@ -1,4 +1,4 @@
-#include "text_files.hpp"
+#include "subtitle_files.hpp"
 
 #include "posix_internal.hpp"
 
@@ -37,9 +37,9 @@ std::string name_key(std::string_view name) { return ascii_lower(name); }
 
 bool same_name(std::string_view a, std::string_view b) { return equal_ignoring_ascii_case(a, b); }
 
-std::vector<std::string> text_file_names(std::string_view folder)
+SubtitleFileNames subtitle_file_names(std::string_view folder)
 {
-    return list_folder(folder).text_files;
+    return list_folder(folder).subtitle_files;
 }
 
 FolderListing list_folder(std::string_view folder, std::shared_ptr<const FolderHandle>* handle)
@@ -55,7 +55,7 @@ FolderListing list_folder(std::string_view folder, std::shared_ptr<const FolderH
     while (const dirent* entry = ::readdir(dir)) {
         if (has_subtitle_extension(entry->d_name) &&
             posix::entry_kind(dir_fd, *entry) == posix::EntryKind::other) {
-            listing.text_files.emplace_back(entry->d_name);
+            listing.subtitle_files.emplace_back(entry->d_name);
         }
         if (entry->d_type == DT_DIR) {
             listing.folders.emplace_back(entry->d_name);
