@@ -78,7 +78,7 @@ void BM_AnalyseInBatch(benchmark::State& state, bool deep)
     vexlor::probe::FileRead read;
     read.path = sample().path();
     read.parts = vexlor::platform::split_path(sample().path());
-    read.file_size = probe.read_header_snapshot(sample().path(), read.error);
+    read.file_size = probe.read_snapshot(sample().path(), read.error);
     read.subtitle_files = &listing;
     read.deep = deep;
     for (auto _ : state) {
@@ -93,9 +93,9 @@ void BM_ReadDetails(benchmark::State& state)
 {
     vexlor::probe::operacje_divx probe;
     vexlor::platform::OpenError error{};
-    probe.read_header_snapshot(sample().path(), error);
+    probe.read_snapshot(sample().path(), error);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(vexlor::probe::read_details(probe.header_buffer));
+        benchmark::DoNotOptimize(vexlor::probe::read_details(probe.snapshot));
     }
 }
 BENCHMARK(BM_ReadDetails);

@@ -277,7 +277,7 @@ public:
         if (!entry.probe) {
             entry.probe = std::make_unique<probe::operacje_divx>();
         }
-        m_reader->start(entry.job.file(), entry.probe->header_buffer, index);
+        m_reader->start(entry.job.file(), entry.probe->snapshot, index);
     }
 
     // Takes texts already written out, up to as many as it has room for results, as room for
@@ -326,7 +326,7 @@ public:
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(1U << attempt));
             }
-            auto& buffer = entry.probe->header_buffer;
+            auto& buffer = entry.probe->snapshot;
             entry.probe->take_snapshot(
                 file.is_open() ? file.read_start(buffer.data(), buffer.size()) : 0);
             const std::int64_t size = file.is_open() ? file.size() : -1;

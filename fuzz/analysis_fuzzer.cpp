@@ -81,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     input.remove_prefix(settings.size());
 
     vexlor::probe::operacje_divx probe;
-    std::copy_n(input.begin(), std::min(input.size(), probe.header_buffer.size()),
-                probe.header_buffer.begin());
+    std::copy_n(input.begin(), std::min(input.size(), probe.snapshot.size()),
+                probe.snapshot.begin());
 
     // Sizes past 32 bits and odd names are explored too.
     std::uint64_t extra = 0;

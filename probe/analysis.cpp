@@ -206,7 +206,7 @@ Analysis analyse(operacje_divx& probe, const FileRead& read)
         analysis.outcome = Outcome::too_small;
         return analysis;
     }
-    if (!is_riff_avi(probe.header_buffer)) {
+    if (!is_riff_avi(probe.snapshot)) {
         analysis.outcome = Outcome::not_avi;
         return analysis;
     }
@@ -243,7 +243,7 @@ Analysis analyse_file(const std::string& path, bool deep)
     FileRead read;
     read.path = path;
     read.parts = platform::split_path(path);
-    read.file_size = probe.read_header_snapshot(path, read.error);
+    read.file_size = probe.read_snapshot(path, read.error);
     read.deep = deep;
     return analyse(probe, read);
 }

@@ -36,8 +36,7 @@ std::int32_t signed_field(const std::optional<std::uint32_t>& field)
 const WaveFormat& operacje_divx::audio_wave_format() const
 {
     if (!m_audio_format) {
-        const int r =
-            find_pattern(header_buffer, k_strf_window_offset, "strf", k_strf_window_length);
+        const int r = find_pattern(snapshot, k_strf_window_offset, "strf", k_strf_window_length);
         // Used without a test: with no tag the fields are read from just before the window.
         const std::size_t at =
             static_cast<std::size_t>(static_cast<int>(k_strf_window_offset) + r) +

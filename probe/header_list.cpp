@@ -8,7 +8,7 @@
 
 namespace vexlor::probe {
 
-std::size_t header_list_end(const HeaderBuffer& snapshot, std::uint64_t file_size)
+std::size_t header_list_end(const Snapshot& snapshot, std::uint64_t file_size)
 {
     if (!is_riff_avi(snapshot)) {
         return 0;
@@ -28,11 +28,11 @@ std::size_t header_list_end(const HeaderBuffer& snapshot, std::uint64_t file_siz
 void read_header_list(operacje_divx& probe, std::uint64_t file_size, FileReader& file)
 {
     probe.long_header.clear();
-    const std::size_t end = header_list_end(probe.header_buffer, file_size);
+    const std::size_t end = header_list_end(probe.snapshot, file_size);
     if (end == 0) {
         return;
     }
-    const HeaderBuffer& snapshot = probe.header_buffer;
+    const Snapshot& snapshot = probe.snapshot;
     probe.long_header.resize(end);
     std::copy(snapshot.begin(), snapshot.end(), probe.long_header.begin());
     const std::size_t got = file.read_at(
@@ -44,7 +44,7 @@ void read_header_list(operacje_divx& probe, std::uint64_t file_size, FileReader&
 void read_header_list(operacje_divx& probe, std::uint64_t file_size, const std::string& path)
 {
     probe.long_header.clear();
-    if (header_list_end(probe.header_buffer, file_size) == 0) {
+    if (header_list_end(probe.snapshot, file_size) == 0) {
         return;
     }
     platform::UnsharedFile file;

@@ -20,7 +20,7 @@ inline constexpr std::size_t k_header_list_limit = std::size_t{1} << 20;
 
 // Where the file's header list ends, up to the limit and the file's size, when that lies past
 // the snapshot; 0 when the list ends inside it or the snapshot holds none.
-std::size_t header_list_end(const HeaderBuffer& snapshot, std::uint64_t file_size);
+std::size_t header_list_end(const Snapshot& snapshot, std::uint64_t file_size);
 
 // Reads the rest of the header list into `probe.long_header`, behind a copy of the snapshot.
 // Leaves it empty when the list ends inside the snapshot, or the read brings nothing.

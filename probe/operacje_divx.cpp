@@ -34,23 +34,22 @@ void append_time_piece(std::string& text, std::int64_t value, bool colon)
 
 } // namespace
 
-std::int64_t operacje_divx::read_header_snapshot(const std::string& path,
-                                                 platform::OpenError& error)
+std::int64_t operacje_divx::read_snapshot(const std::string& path, platform::OpenError& error)
 {
     platform::UnsharedFile file;
     error = platform::open_unshared(path, file);
     if (error != platform::OpenError::none) {
         return -1;
     }
-    take_snapshot(file.read_start(header_buffer.data(), header_buffer.size()));
+    take_snapshot(file.read_start(snapshot.data(), snapshot.size()));
     return file.size();
 }
 
 void operacje_divx::take_snapshot(std::size_t bytes)
 {
     // Bytes past the end of a short file must read as zero, not as the last file's bytes.
-    std::fill(header_buffer.begin() + static_cast<std::ptrdiff_t>(std::min(bytes, k_snapshot_size)),
-              header_buffer.end(), 0);
+    std::fill(snapshot.begin() + static_cast<std::ptrdiff_t>(std::min(bytes, k_snapshot_size)),
+              snapshot.end(), 0);
     // Given back, not kept for the next file: a record that read a megabyte of header once would
     // hold it for as long as the batch runs.
     std::vector<std::uint8_t>().swap(long_header);
@@ -190,14 +189,14 @@ std::uint32_t operacje_divx::total_frames() const
         return main_count;
     }
     const std::uint32_t stream_count =
-        read_le32(header_buffer, static_cast<std::size_t>(vids) + k_stream_length_after_vids);
+        read_le32(snapshot, static_cast<std::size_t>(vids) + k_stream_length_after_vids);
     return std::max(main_count, stream_count);
 }
 
 bool operacje_divx::snapshot_is_opendml() const
 {
     if (!m_snapshot_opendml) {
-        m_snapshot_opendml = walk_avi(header_buffer, WalkDepth::headers).opendml_in_snapshot;
+        m_snapshot_opendml = walk_avi(snapshot, WalkDepth::headers).opendml_in_snapshot;
     }
     return *m_snapshot_opendml;
 }

@@ -19,7 +19,7 @@ namespace vexlor::probe {
 class operacje_divx {
 public:
     // Zeroed, so bytes past the end of a short file read as zero.
-    HeaderBuffer header_buffer{};
+    Snapshot snapshot{};
     // The snapshot followed by the rest of a header list that runs past it, when the analysis
     // read that; empty otherwise.
     std::vector<std::uint8_t> long_header;
@@ -33,19 +33,19 @@ public:
     std::int64_t day_part = 0;
     std::string result_text;
 
-    // Fills `header_buffer` from the start of the file at `path` and returns the file's size, or
+    // Fills `snapshot` from the start of the file at `path` and returns the file's size, or
     // -1 when it cannot be opened (then `error` says why and the snapshot is untouched).
-    std::int64_t read_header_snapshot(const std::string& path, platform::OpenError& error);
+    std::int64_t read_snapshot(const std::string& path, platform::OpenError& error);
 
     // Readies the record for a file whose first `bytes` bytes a reader has put in
-    // `header_buffer` already: the rest of the snapshot reads as zero, and nothing of the last
+    // `snapshot` already: the rest of the snapshot reads as zero, and nothing of the last
     // file's analysis stays. A record used for file after file is not zeroed whole each time.
     void take_snapshot(std::size_t bytes);
 
     // The header as far as it was read: the snapshot, or the longer header.
     [[nodiscard]] HeaderBytes header_bytes() const
     {
-        return long_header.empty() ? HeaderBytes(header_buffer) : HeaderBytes(long_header);
+        return long_header.empty() ? HeaderBytes(snapshot) : HeaderBytes(long_header);
     }
 
     // Points the readers below at the chunks the walk of `header_bytes()` found, each stream's

@@ -69,14 +69,14 @@ const std::string& operacje_divx::read_converter_text()
     std::size_t window = k_junk_window_offset;
     int length = k_junk_window_length;
     while (true) {
-        const int found = find_pattern(header_buffer, window, "JUNK", length);
+        const int found = find_pattern(snapshot, window, "JUNK", length);
         if (found < 0) {
             break;
         }
         // The chunk size is ignored: a short chunk runs on into the bytes after it. The copy
         // ends by offset 9875 at the latest, well inside the snapshot.
         const std::size_t start = window + static_cast<std::size_t>(found) + k_junk_data_offset;
-        const std::string_view text = read_text(header_buffer, start, k_converter_max_bytes);
+        const std::string_view text = read_text(snapshot, start, k_converter_max_bytes);
         if (!text.empty() && is_printable(static_cast<unsigned char>(text.front())) &&
             !text.starts_with(k_opendml_reservation)) {
             result_text = windows1252_to_utf8(text);

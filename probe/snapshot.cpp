@@ -18,7 +18,7 @@ int find_pattern(const std::uint8_t* window, std::string_view pattern, int lengt
     return found == std::string_view::npos ? -1 : static_cast<int>(found);
 }
 
-int find_pattern(const HeaderBuffer& buf, std::size_t window_offset, std::string_view pattern,
+int find_pattern(const Snapshot& buf, std::size_t window_offset, std::string_view pattern,
                  int length)
 {
     assert(length <= 0 || window_offset + static_cast<std::size_t>(length) <= buf.size());

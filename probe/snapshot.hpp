@@ -15,7 +15,7 @@ namespace vexlor::probe {
 
 inline constexpr std::size_t k_snapshot_size = 12489;
 
-using HeaderBuffer = std::array<std::uint8_t, k_snapshot_size>;
+using Snapshot = std::array<std::uint8_t, k_snapshot_size>;
 
 // The bytes the chunk readers walk: the snapshot itself, or the snapshot with the rest of a header
 // list that runs past it.
@@ -61,7 +61,7 @@ inline std::string_view read_text(HeaderBytes buf, std::size_t at, std::size_t m
 int find_pattern(const std::uint8_t* window, std::string_view pattern, int length);
 
 // `find_pattern` over the snapshot window that starts at `window_offset`.
-int find_pattern(const HeaderBuffer& buf, std::size_t window_offset, std::string_view pattern,
+int find_pattern(const Snapshot& buf, std::size_t window_offset, std::string_view pattern,
                  int length);
 
 // A copy of `text` with only the letters A to Z folded to lower case; every other byte, those

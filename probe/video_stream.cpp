@@ -16,7 +16,7 @@ constexpr std::string_view k_unknown_codec = "Unknown";
 
 int operacje_divx::find_video_stream_type() const
 {
-    return find_pattern(header_buffer, k_vids_window_offset, "vids", k_vids_window_length);
+    return find_pattern(snapshot, k_vids_window_offset, "vids", k_vids_window_length);
 }
 
 const std::string& operacje_divx::identify_video_codec()

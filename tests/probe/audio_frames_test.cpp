@@ -429,7 +429,7 @@ TEST(AudioDetails, FormatSpeakersAndBitDepth)
 std::pair<std::string, std::int32_t> audio_text(const SnapshotBuilder& builder)
 {
     vexlor::probe::operacje_divx probe;
-    probe.header_buffer = builder.snapshot();
+    probe.snapshot = builder.snapshot();
     probe.take_layout(
         vexlor::probe::walk_avi(probe.header_bytes(), vexlor::probe::WalkDepth::first_frame),
         734'003'200);
@@ -499,7 +499,7 @@ using vexlor::probe::Analysis;
 Analysis analyse(const SnapshotBuilder& builder, std::int64_t file_size)
 {
     vexlor::probe::operacje_divx probe;
-    probe.header_buffer = builder.snapshot();
+    probe.snapshot = builder.snapshot();
     const std::vector<std::string> no_subtitle_files;
     vexlor::probe::FileRead read;
     read.path = "/films/silent.avi";

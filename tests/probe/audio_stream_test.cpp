@@ -22,7 +22,7 @@ struct AudioTexts {
 AudioTexts audio_of(const SnapshotBuilder& builder)
 {
     operacje_divx probe;
-    probe.header_buffer = builder.snapshot();
+    probe.snapshot = builder.snapshot();
     AudioTexts texts;
     texts.format = probe.audio_format_text();
     texts.sampling = probe.audio_sampling_text();

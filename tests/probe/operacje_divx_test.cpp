@@ -99,7 +99,7 @@ TEST(MainHeader, FpsTimeAndSeconds)
     for (const MainHeaderCase& c : cases) {
         SCOPED_TRACE(c.label);
         operacje_divx probe;
-        probe.header_buffer =
+        probe.snapshot =
             SnapshotBuilder{}.main_header(c.microseconds_per_frame, c.frames, 640, 480).snapshot();
         EXPECT_EQ(probe.fps_text(), c.fps);
         EXPECT_EQ(probe.playing_time_text(), c.time);
@@ -125,7 +125,7 @@ TEST(MainHeader, FrameSizeIsSigned)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         operacje_divx probe;
-        probe.header_buffer = SnapshotBuilder{}.main_header(40000, 1, c.width, c.height).snapshot();
+        probe.snapshot = SnapshotBuilder{}.main_header(40000, 1, c.width, c.height).snapshot();
         EXPECT_EQ(probe.frame_size_text(), c.text);
     }
 }
@@ -147,7 +147,7 @@ using vexlor::test::SnapshotBuilder;
 std::string text_of(const SnapshotBuilder& builder, const char* which)
 {
     operacje_divx probe;
-    probe.header_buffer = builder.snapshot();
+    probe.snapshot = builder.snapshot();
     return which == std::string("time") ? probe.playing_time_text() : probe.fps_text();
 }
 
@@ -335,7 +335,7 @@ TEST(ReadHeaderSnapshot, SizeAndBytesForShortExactAndLongFiles)
     vexlor::probe::operacje_divx probe;
     tree.write_bytes("long.avi", counting_bytes(2 * k_snapshot_size));
     vexlor::platform::OpenError error{};
-    ASSERT_EQ(probe.read_header_snapshot(tree.path("long.avi"), error),
+    ASSERT_EQ(probe.read_snapshot(tree.path("long.avi"), error),
               static_cast<std::int64_t>(2 * k_snapshot_size));
 
     for (const Case& c : cases) {
@@ -343,15 +343,15 @@ TEST(ReadHeaderSnapshot, SizeAndBytesForShortExactAndLongFiles)
         const std::string name = std::to_string(c.size) + ".avi";
         const std::vector<std::uint8_t> bytes = counting_bytes(c.size);
         tree.write_bytes(name, bytes);
-        EXPECT_EQ(probe.read_header_snapshot(tree.path(name), error),
+        EXPECT_EQ(probe.read_snapshot(tree.path(name), error),
                   static_cast<std::int64_t>(c.size));
         EXPECT_EQ(error, vexlor::platform::OpenError::none);
         for (std::size_t i = 0; i < k_snapshot_size; ++i) {
             const std::uint8_t expected = i < c.size ? bytes[i] : 0;
-            ASSERT_EQ(probe.header_buffer[i], expected) << "at offset " << i;
+            ASSERT_EQ(probe.snapshot[i], expected) << "at offset " << i;
         }
         // Back to a long file before the next case, so every short one follows a long one.
-        ASSERT_GT(probe.read_header_snapshot(tree.path("long.avi"), error), 0);
+        ASSERT_GT(probe.read_snapshot(tree.path("long.avi"), error), 0);
     }
 }
 

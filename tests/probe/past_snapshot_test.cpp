@@ -25,7 +25,7 @@ namespace {
 
 using vexlor::probe::Details;
 using vexlor::probe::FileReader;
-using vexlor::probe::HeaderBuffer;
+using vexlor::probe::Snapshot;
 using vexlor::probe::IndexKind;
 using vexlor::probe::PastSnapshot;
 using vexlor::test::Vol;
@@ -79,9 +79,9 @@ public:
         return short_after >= 0 && reads > short_after && got > 0 ? got - 1 : got;
     }
 
-    [[nodiscard]] HeaderBuffer snapshot() const
+    [[nodiscard]] Snapshot snapshot() const
     {
-        HeaderBuffer buffer{};
+        Snapshot buffer{};
         copy(0, buffer.data(), buffer.size());
         return buffer;
     }
@@ -109,7 +109,7 @@ private:
 
 PastSnapshot read_past(MemoryFile& file)
 {
-    const HeaderBuffer snapshot = file.snapshot();
+    const Snapshot snapshot = file.snapshot();
     file.reads = 0;
     const auto layout = vexlor::probe::walk_avi(snapshot, vexlor::probe::WalkDepth::headers);
     return vexlor::probe::read_past_snapshot(snapshot, layout, file.size, file);
@@ -328,7 +328,7 @@ MemoryFile film_file(const std::vector<std::uint8_t>& frame, const FilmLayout& l
         .tag(188, layout.compression)
         .le32(176, 720)
         .le32(180, 576);
-    const HeaderBuffer& bytes = header.snapshot();
+    const Snapshot& bytes = header.snapshot();
     MemoryFile file;
     file.put(0, std::string(bytes.begin(), bytes.end()));
     std::uint64_t movi = k_hdrl_end;
@@ -376,7 +376,7 @@ std::vector<std::uint8_t> mpeg4_frame(const Vol& vol, std::string_view user_data
 // playback verdicts.
 Details details_of(MemoryFile& file, bool deep)
 {
-    const HeaderBuffer snapshot = file.snapshot();
+    const Snapshot snapshot = file.snapshot();
     const auto layout = vexlor::probe::walk_avi(snapshot, vexlor::probe::WalkDepth::first_frame);
     Details details = vexlor::probe::read_details(snapshot, layout);
     file.reads = 0;

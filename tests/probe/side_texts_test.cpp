@@ -22,7 +22,7 @@ using vexlor::test::TempDir;
 std::string converter_of(const SnapshotBuilder& builder)
 {
     operacje_divx probe;
-    probe.header_buffer = builder.snapshot();
+    probe.snapshot = builder.snapshot();
     return probe.read_converter_text();
 }
 

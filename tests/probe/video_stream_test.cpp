@@ -17,7 +17,7 @@ constexpr const char* k_angel_potion = "AngelPotion video codec v. x.x";
 std::string codec_of(const SnapshotBuilder& builder)
 {
     operacje_divx probe;
-    probe.header_buffer = builder.snapshot();
+    probe.snapshot = builder.snapshot();
     return probe.identify_video_codec();
 }
 

@@ -34,14 +34,14 @@ public:
     // usual header.
     SnapshotBuilder& video_timing(std::uint32_t scale, std::uint32_t rate, std::uint32_t length);
 
-    [[nodiscard]] const probe::HeaderBuffer& snapshot() const { return m_buffer; }
+    [[nodiscard]] const probe::Snapshot& snapshot() const { return m_buffer; }
 
     // Writes the snapshot to `path` and extends the file to `size` bytes (sparse past the
     // snapshot), or cuts it to `size` when that is smaller.
     void write_file(const std::filesystem::path& path, std::uint64_t size) const;
 
 private:
-    probe::HeaderBuffer m_buffer{};
+    probe::Snapshot m_buffer{};
 };
 
 } // namespace vexlor::test
