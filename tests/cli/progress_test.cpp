@@ -1,8 +1,5 @@
-// The text forms of batch output that do not need a file: CSV fields, the UTF-8 cleaning that
-// CSV and JSON share, and when the progress bar shows.
-#include "cli/csv.hpp"
+// When the progress bar shows, how often it redraws, and when it goes.
 #include "cli/progress.hpp"
-#include "cli/utf8.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,68 +7,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using vexlor::cli::ProgressBar;
-
-TEST(CsvField, QuotesOnlyWhatNeedsQuotingAndDisarmsFormulas)
-{
-    struct Case {
-        const char* label;
-        std::string_view text;
-        std::string_view field;
-    };
-    const Case cases[] = {
-        {"plain", "DivX ;-) MPEG-4 Low-Motion", "DivX ;-) MPEG-4 Low-Motion"},
-        {"empty", "", ""},
-        {"comma", "MPEG Layer 3, 128 kbit", "\"MPEG Layer 3, 128 kbit\""},
-        {"quotes doubled", "say \"hi\"", "\"say \"\"hi\"\"\""},
-        {"line feed", "a\nb", "\"a\nb\""},
-        {"carriage return", "a\rb", "\"a\rb\""},
-        {"leading spaces kept", "  x ", "  x "},
-        {"invalid UTF-8 replaced", "caf\xE9", "caf\xEF\xBF\xBD"},
-        {"replaced and quoted", "\xFF,", "\"\xEF\xBF\xBD,\""},
-        // A text a spreadsheet would take for a formula is shown as text.
-        {"equals sign first", "=1+2", "'=1+2"},
-        {"plus first", "+1", "'+1"},
-        {"minus first", "-3.2", "'-3.2"},
-        {"at sign first", "@SUM(A1)", "'@SUM(A1)"},
-        {"tab first", "\tx", "'\tx"},
-        {"carriage return first, then quoted", "\rx", "\"'\rx\""},
-        {"apostrophe before the quotes", "=HYPERLINK(\"a\",\"b\")",
-         "\"'=HYPERLINK(\"\"a\"\",\"\"b\"\")\""},
-        {"formula sign later only", "a=b.avi", "a=b.avi"},
-        {"apostrophe first left alone", "'x", "'x"},
-        {"replacement character first left alone", "\x80=", "\xEF\xBF\xBD="},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        std::string out;
-        vexlor::cli::append_csv_field(out, c.text);
-        EXPECT_EQ(out, c.field);
-    }
-}
-
-TEST(ValidUtf8, ReplacesEachByteOfAnIllFormedSequence)
-{
-    struct Case {
-        const char* label;
-        std::string_view text;
-        std::string_view valid;
-    };
-    const Case cases[] = {
-        {"ascii", "abc", "abc"},
-        {"two bytes", "\xC3\xA9", "\xC3\xA9"},
-        {"four bytes", "\xF0\x9F\x8E\xAC", "\xF0\x9F\x8E\xAC"},
-        {"lone continuation", "\x80", "\xEF\xBF\xBD"},
-        {"overlong slash", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"above U+10FFFF", "\xF4\x90\x80\x80",
-         "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"cut short at the end", "a\xE2\x82", "a\xEF\xBF\xBD\xEF\xBF\xBD"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        EXPECT_EQ(vexlor::cli::valid_utf8(c.text), c.valid);
-    }
-}
 
 const ProgressBar::Clock::time_point k_start{};
 
