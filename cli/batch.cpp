@@ -27,25 +27,6 @@ constexpr std::size_t k_window_minimum = 64;
 // The reads of a file in flight past its snapshot: the rest of a long header list, and what
 // --deep asks for. The file is opened again when the first is asked for, as its snapshot was
 // read: by its name in its folder where the folder is held open, and with no sharing.
-class ReadsPastSnapshot final : public probe::FileReader {
-public:
-    explicit ReadsPastSnapshot(platform::FileToRead file) : m_file_to_read(file) {}
-
-    std::size_t read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) override
-    {
-        if (!m_tried) {
-            m_tried = true;
-            (void)platform::open_unshared(m_file_to_read, m_file);
-        }
-        return m_file.is_open() ? m_file.read_at(offset, buffer, size) : 0;
-    }
-
-private:
-    platform::FileToRead m_file_to_read;
-    platform::UnsharedFile m_file;
-    bool m_tried = false;
-};
-
 class LoneTurn {
 public:
     explicit LoneTurn(OpenGate& gate) : m_gate(gate) { m_gate.enter_alone(); }
@@ -351,7 +332,7 @@ private:
         Entry& entry = m_entries[index];
         {
             const Job& job = entry.job;
-            ReadsPastSnapshot past(job.file());
+            probe::ReopenedFile past(job.file());
             probe::FileRead read;
             read.path = job.item.path;
             read.parts = job.parts();

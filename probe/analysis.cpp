@@ -170,27 +170,6 @@ void fill_fields(operacje_divx& probe, const AviLayout& layout, std::int64_t fil
             : static_cast<std::int64_t>(exact_megabytes * 1024 / static_cast<double>(seconds));
 }
 
-// Opens the file at its path for the reads past the snapshot, once, when the first is made.
-class PathReader final : public FileReader {
-public:
-    explicit PathReader(std::string_view path) : m_path(path) {}
-    std::size_t read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) override
-    {
-        if (!m_tried) {
-            m_tried = true;
-            m_open =
-                platform::open_unshared(std::string(m_path), m_file) == platform::OpenError::none;
-        }
-        return m_open ? m_file.read_at(offset, buffer, size) : 0;
-    }
-
-private:
-    std::string_view m_path;
-    platform::UnsharedFile m_file;
-    bool m_tried = false;
-    bool m_open = false;
-};
-
 } // namespace
 
 Analysis analyse(operacje_divx& probe, const FileRead& read)
@@ -219,7 +198,9 @@ Analysis analyse(operacje_divx& probe, const FileRead& read)
     const std::vector<std::string>& subtitle_files =
         read.subtitle_files != nullptr ? *read.subtitle_files : listed;
 
-    PathReader reopened(read.path);
+    // Opened again only if a read past the snapshot is asked for.
+    const std::string path = read.reader != nullptr ? std::string() : std::string(read.path);
+    ReopenedFile reopened(platform::FileToRead{path.c_str()});
     FileReader& reader = read.reader != nullptr ? *read.reader : reopened;
     const auto file_size = static_cast<std::uint64_t>(read.file_size);
     read_header_list(probe, file_size, reader);

@@ -41,18 +41,4 @@ void read_header_list(operacje_divx& probe, std::uint64_t file_size, FileReader&
     probe.long_header.resize(got == 0 ? 0 : snapshot.size() + got);
 }
 
-void read_header_list(operacje_divx& probe, std::uint64_t file_size, const std::string& path)
-{
-    probe.long_header.clear();
-    if (header_list_end(probe.snapshot, file_size) == 0) {
-        return;
-    }
-    platform::UnsharedFile file;
-    if (platform::open_unshared(path, file) != platform::OpenError::none) {
-        return;
-    }
-    UnsharedFileReader reader(file);
-    read_header_list(probe, file_size, reader);
-}
-
 } // namespace vexlor::probe

@@ -26,7 +26,4 @@ std::size_t header_list_end(const Snapshot& snapshot, std::uint64_t file_size);
 // Leaves it empty when the list ends inside the snapshot, or the read brings nothing.
 void read_header_list(operacje_divx& probe, std::uint64_t file_size, FileReader& file);
 
-// The same for the file at `path`, opened again only when the list runs past the snapshot.
-void read_header_list(operacje_divx& probe, std::uint64_t file_size, const std::string& path);
-
 } // namespace vexlor::probe

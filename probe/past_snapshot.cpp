@@ -326,15 +326,13 @@ void add_past_snapshot(Details& details, HeaderBytes snapshot, const AviLayout& 
     read_first_video_frame(details, snapshot, layout, bytes);
 }
 
-void add_past_snapshot(Details& details, const std::string& path, HeaderBytes snapshot,
-                       const AviLayout& layout)
+std::size_t ReopenedFile::read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_t size)
 {
-    platform::UnsharedFile file;
-    if (platform::open_unshared(path, file) != platform::OpenError::none || file.size() < 0) {
-        return;
+    if (!m_tried) {
+        m_tried = true;
+        (void)platform::open_unshared(m_file_to_read, m_file);
     }
-    UnsharedFileReader reader(file);
-    add_past_snapshot(details, snapshot, layout, static_cast<std::uint64_t>(file.size()), reader);
+    return m_file.is_open() ? m_file.read_at(offset, buffer, size) : 0;
 }
 
 } // namespace vexlor::probe

@@ -26,17 +26,19 @@ protected:
     ~FileReader() = default;
 };
 
-// The reads of a file opened with no sharing.
-class UnsharedFileReader final : public FileReader {
+// The reads of a file opened again, with no sharing, when the first read is asked for: by its
+// name in its open folder where the caller holds one, else by its path. A file that cannot be
+// opened reads as nothing.
+class ReopenedFile final : public FileReader {
 public:
-    explicit UnsharedFileReader(const platform::UnsharedFile& file) : m_file(file) {}
-    std::size_t read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) override
-    {
-        return m_file.read_at(offset, buffer, size);
-    }
+    // `file`'s texts must outlive the reader.
+    explicit ReopenedFile(platform::FileToRead file) : m_file_to_read(file) {}
+    std::size_t read_at(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) override;
 
 private:
-    const platform::UnsharedFile& m_file;
+    platform::FileToRead m_file_to_read;
+    platform::UnsharedFile m_file;
+    bool m_tried = false;
 };
 
 struct PastSnapshot {
@@ -69,10 +71,5 @@ inline constexpr std::size_t k_first_frame_bytes = 64 * 1024;
 // back short, its facts stay empty.
 void add_past_snapshot(Details& details, HeaderBytes snapshot, const AviLayout& layout,
                        std::uint64_t file_size, FileReader& file);
-
-// The same for the file at `path`, opened again for the purpose; nothing is added when it
-// cannot be.
-void add_past_snapshot(Details& details, const std::string& path, HeaderBytes snapshot,
-                       const AviLayout& layout);
 
 } // namespace vexlor::probe
