@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -164,71 +165,75 @@ TEST(WaveFormat, DecodedAsFarAsTheChunkHoldsIt)
         WaveFormat expected;
     };
     // The first 14 bytes, as the extensible record holds them, then what a case changes.
-    const auto with = [](auto... changes) {
+    // Plain function pointers: a pack of lambdas folded here stopped one compiler outright.
+    using Change = void (*)(WaveFormat&);
+    const auto with = [](std::initializer_list<Change> changes) {
         WaveFormat wave;
         wave.format_tag = 0xFFFE;
         wave.channels = 6;
         wave.samples_per_second = 48000;
         wave.bytes_per_second = 48000 * 24;
         wave.block_align = 24;
-        (changes(wave), ...);
+        for (const Change change : changes) {
+            change(wave);
+        }
         return wave;
     };
-    const auto whole_extensible = [](WaveFormat& w) {
+    const Change whole_extensible = [](WaveFormat& w) {
         w.bits_per_sample = 32;
         w.extra_size = 22;
         w.valid_bits = 24;
         w.channel_mask = 0x3F;
     };
     const Case cases[] = {
-        {"14 bytes, as WAVEFORMAT has", extensible_record(1), 14, 14, with()},
+        {"14 bytes, as WAVEFORMAT has", extensible_record(1), 14, 14, with({})},
         {"cut inside the average rate", extensible_record(1), 11, 11,
-         with([](WaveFormat& w) {
+         with({[](WaveFormat& w) {
              w.bytes_per_second.reset();
              w.block_align.reset();
-         })},
+         }})},
         {"the whole extensible record", extensible_record(1), 40, 40,
-         with(whole_extensible, [](WaveFormat& w) { w.sub_format = 1; })},
+         with({whole_extensible, [](WaveFormat& w) { w.sub_format = 1; }})},
         {"a sub-format of its own is no tag", extensible_record(1, 22, false), 40, 40,
-         with(whole_extensible)},
-        {"the GUID cut by the chunk's end", extensible_record(1), 39, 39, with(whole_extensible)},
+         with({whole_extensible})},
+        {"the GUID cut by the chunk's end", extensible_record(1), 39, 39, with({whole_extensible})},
         // cbSize states more than the chunk holds: what the chunk holds is read, no more.
-        {"cbSize past the chunk", extensible_record(1), 24, 24, with(whole_extensible)},
+        {"cbSize past the chunk", extensible_record(1), 24, 24, with({whole_extensible})},
         // And the chunk is read as far as it goes whatever cbSize says.
         {"cbSize of 0 before a whole extension", extensible_record(1, 0), 40, 40,
-         with(whole_extensible, [](WaveFormat& w) {
+         with({whole_extensible, [](WaveFormat& w) {
              w.extra_size = 0;
              w.sub_format = 1;
-         })},
+         }})},
         // The chunk goes on past the bytes given: they bound it as its own end would.
         {"the bytes end inside the chunk", extensible_record(1), 16, 40,
-         with([](WaveFormat& w) { w.bits_per_sample = 32; })},
+         with({[](WaveFormat& w) { w.bits_per_sample = 32; }})},
         // The extension's fields belong to the extensible tag alone.
         {"the same bytes under the PCM tag", retagged(extensible_record(1), 0x0001), 40, 40,
-         with([](WaveFormat& w) {
+         with({[](WaveFormat& w) {
              w.format_tag = 1;
              w.bits_per_sample = 32;
              w.extra_size = 22;
-         })},
+         }})},
         // MPEG1WAVEFORMAT's layer stands where the extensible record's valid bits do.
         {"MPEG audio's head layer", retagged(extensible_record(1), 0x0050), 20, 20,
-         with([](WaveFormat& w) {
+         with({[](WaveFormat& w) {
              w.format_tag = 0x0050;
              w.bits_per_sample = 32;
              w.extra_size = 22;
              w.head_layer = 24;
-         })},
+         }})},
         {"MPEG audio by an extensible record's sub-format", extensible_record(0x0050), 40, 40,
-         with(whole_extensible, [](WaveFormat& w) {
+         with({whole_extensible, [](WaveFormat& w) {
              w.sub_format = 0x0050;
              w.head_layer = 24;
-         })},
+         }})},
         {"no head layer for MP3", retagged(extensible_record(1), 0x0055), 20, 20,
-         with([](WaveFormat& w) {
+         with({[](WaveFormat& w) {
              w.format_tag = 0x0055;
              w.bits_per_sample = 32;
              w.extra_size = 22;
-         })},
+         }})},
         {"an empty chunk", extensible_record(1), 0, 0, WaveFormat()},
     };
     for (const Case& c : cases) {
