@@ -13,8 +13,10 @@ bytes, ask the size, close; one file after another), `vexlor-cli --json -j 1` an
   cold   2,000 AVI files of 256 KB, each evicted from the page cache with
          posix_fadvise(POSIX_FADV_DONTNEED) before every run (no machine-wide cache drop);
   share  the same 2,000 files through vexlor-slowfs, a FUSE file system that adds a fixed
-         latency (2 ms) to every open and read, mounted and unmounted here; the floor with many
-         threads shows what the share itself can serve.
+         latency (2 ms) to every open and read, mounted and unmounted here, twice: with the
+         kernel's default max_background of 12 asynchronous requests (as sshfs, rclone mount and
+         s3fs leave it) and with it raised to 256; the floor with many threads shows what the
+         share itself can serve.
 
 With --baseline OLD, an older vexlor-cli is timed beside the current one in the same runs.
 
@@ -212,6 +214,33 @@ def main():
         goal("-j 1", medians[names[1]] / medians[FLOOR], 1.3)
         goal(f"default -j on {jobs} cores", medians[names[2]] / medians[FLOOR], 0.7)
 
+    def share_figures(mount, background):
+        with slow_share.SlowShare(args.slowfs, corpus, mount, f"--delay-ms={args.delay_ms}",
+                                  "--threads=256", f"--max-background={background}"):
+            share_list = write_list(os.path.join(work, "share.txt"),
+                                    [os.path.join(mount, os.path.relpath(p, corpus))
+                                     for p in paths])
+            share = commands([share_list], [mount])
+            share["vexlor-cli --json -j 64"] = [args.cli, "--json", "-j", "64", mount]
+            plain_64 = "VEXLOR_PLAIN_READS=1 vexlor-cli --json -j 64"
+            share[plain_64] = ["env", "VEXLOR_PLAIN_READS=1", args.cli, "--json", "-j", "64",
+                               mount]
+            threads_64 = "64 plain threads: vexlor-floor --threads 64"
+            share[threads_64] = [args.floor, "--threads", "64", share_list]
+            share["128 plain threads: vexlor-floor --threads 128"] = [
+                args.floor, "--threads", "128", share_list]
+            medians = measure(f"on a FUSE share adding {args.delay_ms} ms to every open and "
+                              f"read, max_background {background}", share, len(paths),
+                              args.share_repeat, work)
+            names = list(medians)
+            print()
+            goal("on the share, default -j", medians[names[2]] / medians[FLOOR], 0.1)
+            for name in [names[2], "vexlor-cli --json -j 64", plain_64]:
+                print(f"{name}: {medians[name] / medians[threads_64]:.2f}x 64 plain threads")
+            print(f"Goal default -j at most 1.15x 64 plain threads "
+                  f"(max_background {background}): "
+                  f"{medians[names[2]] / medians[threads_64]:.2f}x")
+
     try:
         if parts & {"named", "walk"}:
             corpus = os.path.join(work, "warm")
@@ -264,31 +293,13 @@ def main():
                 print(f"\nNo figures on a share: {reason}.")
             else:
                 mount = os.path.join(work, "share")
-                try:
-                    with slow_share.SlowShare(args.slowfs, corpus, mount,
-                                              f"--delay-ms={args.delay_ms}", "--threads=256"):
-                        share_list = write_list(os.path.join(work, "share.txt"),
-                                                [os.path.join(mount, os.path.relpath(p, corpus))
-                                                 for p in paths])
-                        share = commands([share_list], [mount])
-                        share["vexlor-cli --json -j 64"] = [args.cli, "--json", "-j", "64", mount]
-                        threads_64 = "64 plain threads: vexlor-floor --threads 64"
-                        share[threads_64] = [args.floor, "--threads", "64", share_list]
-                        share["128 plain threads: vexlor-floor --threads 128"] = [
-                            args.floor, "--threads", "128", share_list]
-                        medians = measure(f"on a FUSE share adding {args.delay_ms} ms to every "
-                                          "open and read", share, len(paths), args.share_repeat,
-                                          work)
-                        names = list(medians)
-                        print()
-                        goal("on the share, default -j", medians[names[2]] / medians[FLOOR], 0.1)
-                        for name in [names[2], "vexlor-cli --json -j 64"]:
-                            print(f"{name}: {medians[name] / medians[threads_64]:.2f}x "
-                                  "64 plain threads")
-                        print(f"Goal default -j at most 1.15x 64 plain threads: "
-                              f"{medians[names[2]] / medians[threads_64]:.2f}x")
-                except slow_share.MountError as error:
-                    print(f"\nNo figures on a share: {error}")
+                # The kernel's own limit on asynchronous requests, which sshfs, rclone mount and
+                # s3fs leave as it is, and one raised above every file in flight.
+                for background in (12, 256):
+                    try:
+                        share_figures(mount, background)
+                    except slow_share.MountError as error:
+                        print(f"\nNo figures on a share: {error}")
 
         if "memory" in parts:
             sizes = [int(size) for size in args.memory.split(",") if size]

@@ -12,6 +12,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace vexlor::platform {
 
@@ -57,13 +58,21 @@ private:
 
 // Reads on the caller's thread while files come quickly, as from the page cache, where a hand-
 // over to another thread would cost more than the read. While reads make their readers wait, the
-// pool's threads read the other files in flight meanwhile, until the reads are quick again.
+// pool's threads read the other files in flight meanwhile, until the reads are quick again. Made
+// for a file system known to make every call wait (`waits`), it has every place in use and a
+// thread woken for every file from the start: learning it from the reads, one more thread for
+// each slow one, took half the run on a share.
 class ThreadPoolReader final : public HeaderReader {
 public:
-    ThreadPoolReader(std::size_t capacity, std::int64_t skip_read_size)
-        : m_capacity(capacity), m_skip_read_size(skip_read_size), m_depth(m_pace.depth(capacity))
+    ThreadPoolReader(std::size_t capacity, std::int64_t skip_read_size, bool waits = false)
+        : m_capacity(capacity), m_skip_read_size(skip_read_size), m_waits(waits)
     {
-        m_threads.reserve(capacity - 1);
+        if (m_waits) {
+            m_pace.assume_slow();
+        }
+        m_helping = m_pace.slow();
+        m_depth = m_pace.depth(capacity);
+        m_threads.reserve(capacity);
     }
 
     ~ThreadPoolReader() override
@@ -94,6 +103,9 @@ public:
         ++m_in_flight;
         std::lock_guard lock(m_mutex);
         m_requests.push_back({file, buffer, tag});
+        if (m_waits) {
+            wake_helper();
+        }
     }
 
     void collect(std::vector<SnapshotRead>& done) override
@@ -103,7 +115,9 @@ public:
         }
         std::unique_lock lock(m_mutex);
         while (m_done.empty()) {
-            if (m_requests.empty()) {
+            // Where every call waits, the caller only collects: a read of its own would hold
+            // the results that arrive meanwhile.
+            if (m_requests.empty() || m_waits) {
                 m_collector_waiting = true;
                 m_read_done.wait(lock, [&] { return !m_done.empty(); });
                 m_collector_waiting = false;
@@ -120,7 +134,7 @@ private:
     // Called with the lock held.
     void wake_helper()
     {
-        if (m_idle_threads == 0 && m_threads.size() < m_capacity - 1) {
+        if (m_idle_threads == 0 && m_threads.size() < m_capacity - (m_waits ? 0 : 1)) {
             m_threads.emplace_back([this] { help(); });
         } else {
             m_request_ready.notify_one();
@@ -161,7 +175,7 @@ private:
         lock.lock();
         m_done.push_back(read);
         const bool slow = m_pace.note(took, 1);
-        m_helping = m_pace.slow();
+        m_helping = m_waits || m_pace.slow();
         m_depth.store(m_pace.depth(m_capacity), std::memory_order_relaxed);
         // One more helper for each slow read while reads wait: a device that keeps making
         // readers wait soon has them all at work.
@@ -172,6 +186,7 @@ private:
 
     const std::size_t m_capacity;
     const std::int64_t m_skip_read_size;
+    const bool m_waits;
     std::size_t m_in_flight = 0; // the collecting thread's own count
 
     std::mutex m_mutex;
@@ -189,6 +204,59 @@ private:
     std::vector<std::thread> m_threads;
 };
 
+// Batched reads where the folder's file system takes as many as are submitted, plain reads on a
+// pool of threads where it would hold batched ones back to a handful. Only one reader has files
+// in flight at a time, so that collect() waits on one: which one reads is decided again whenever
+// both are idle, by the folder of the next file, each folder asked once.
+class ByFileSystemReader final : public HeaderReader {
+public:
+    ByFileSystemReader(std::unique_ptr<HeaderReader> batched, std::size_t capacity,
+                       std::int64_t skip_read_size)
+        : m_batched(std::move(batched)), m_capacity(capacity), m_skip_read_size(skip_read_size),
+          m_current(m_batched.get())
+    {}
+
+    [[nodiscard]] std::size_t depth() const override { return m_current->depth(); }
+    [[nodiscard]] std::size_t in_flight() const override { return m_current->in_flight(); }
+    [[nodiscard]] bool batched() const override { return m_current->batched(); }
+
+    void start(FileToRead file, std::span<std::uint8_t> buffer, std::uint64_t tag) override
+    {
+        if (m_current->in_flight() == 0) {
+            choose(file);
+        }
+        m_current->start(file, buffer, tag);
+    }
+
+    void collect(std::vector<SnapshotRead>& done) override { m_current->collect(done); }
+
+private:
+    void choose(FileToRead file)
+    {
+        if (file.folder == nullptr || file.folder != m_folder_asked) {
+            m_folder_asked = file.folder;
+            m_held_back = detail::batched_reads_held_back(file);
+        }
+        if (!m_held_back) {
+            m_current = m_batched.get();
+            return;
+        }
+        if (!m_plain) {
+            m_plain = std::make_unique<ThreadPoolReader>(m_capacity, m_skip_read_size, true);
+        }
+        m_current = m_plain.get();
+    }
+
+    std::unique_ptr<HeaderReader> m_batched;
+    const std::size_t m_capacity;
+    const std::int64_t m_skip_read_size;
+    std::unique_ptr<HeaderReader> m_plain; // made when a folder first needs it
+    HeaderReader* m_current;
+    // The folder whose file system was asked last, and its answer.
+    const FolderHandle* m_folder_asked = nullptr;
+    bool m_held_back = false;
+};
+
 } // namespace
 
 std::unique_ptr<HeaderReader> make_header_reader(std::size_t capacity, ReadMethod method,
@@ -198,7 +266,8 @@ std::unique_ptr<HeaderReader> make_header_reader(std::size_t capacity, ReadMetho
     if (method == ReadMethod::automatic) {
         if (std::unique_ptr<HeaderReader> batched =
                 detail::make_batched_reader(capacity, skip_read_size)) {
-            return batched;
+            return std::make_unique<ByFileSystemReader>(std::move(batched), capacity,
+                                                        skip_read_size);
         }
     }
     if (capacity == 1) {

@@ -27,7 +27,8 @@ struct SnapshotRead {
 };
 
 enum class ReadMethod {
-    // Batched submission to the kernel where it offers it, plain calls where it does not.
+    // Batched submission to the kernel where it offers it and the folder's file system takes
+    // every read submitted at once; plain calls elsewhere.
     automatic,
     // Plain system calls only, on a pool of threads as large as the reads in flight.
     plain,

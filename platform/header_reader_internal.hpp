@@ -19,6 +19,13 @@ namespace vexlor::platform::detail {
 std::unique_ptr<HeaderReader> make_batched_reader(std::size_t capacity,
                                                   std::int64_t skip_read_size);
 
+// Whether the file system that holds `file` lets only a handful of batched reads wait at once.
+// FUSE passes reads submitted in a batch to its server as asynchronous requests, and lets 12 of
+// those wait (unless the file system raises it; sshfs, rclone mount and s3fs do not), while plain
+// reads on many threads are not held back; so there, a pool of threads keeps more files in
+// flight. False where the system has no batched reader.
+bool batched_reads_held_back(FileToRead file);
+
 // One file's start, read with plain calls on the calling thread.
 SnapshotRead read_header(FileToRead file, std::span<std::uint8_t> buffer,
                          std::int64_t skip_read_size);
@@ -40,6 +47,13 @@ public:
         m_slow_in_a_row = slow ? m_slow_in_a_row + 1 : 0;
         m_ever_slow = m_ever_slow || this->slow();
         return slow;
+    }
+
+    // For a device known to make every step wait: slow from the start.
+    void assume_slow()
+    {
+        m_slow_in_a_row = 2;
+        m_ever_slow = true;
     }
 
     // Whether the last steps were slow, two in a row at least.

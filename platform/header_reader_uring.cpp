@@ -23,6 +23,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <liburing.h>
+#include <sys/vfs.h>
 #include <utility>
 #include <vector>
 
@@ -323,6 +324,16 @@ private:
 };
 
 } // namespace
+
+bool batched_reads_held_back(FileToRead file)
+{
+    // The kernel's mark of a FUSE file system; <linux/magic.h> lacks it.
+    constexpr decltype(statfs::f_type) k_fuse_magic = 0x65735546;
+    struct statfs about {};
+    const int result = file.folder != nullptr ? ::fstatfs(file.folder->descriptor(), &about)
+                                              : ::statfs(file.path, &about);
+    return result == 0 && about.f_type == k_fuse_magic;
+}
 
 std::unique_ptr<HeaderReader> make_batched_reader(std::size_t capacity, std::int64_t skip_read_size)
 {

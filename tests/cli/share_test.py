@@ -160,8 +160,11 @@ class ShareTest(unittest.TestCase):
 
 
 class WaitingSideBySideTest(unittest.TestCase):
-    """On a share that makes every open and read wait, one thread soon has many files in flight,
-    not the few it keeps while files come at once from the page cache."""
+    """On a share that makes every open and read wait, many files wait at once: one thread soon
+    has more in flight than the few it keeps while files come at once from the page cache, and
+    the default run has more reads waiting than the kernel lets a FUSE file system have waiting
+    as asynchronous requests (12, unless the file system raises it, which sshfs, rclone mount and
+    s3fs do not; reads submitted through io_uring are such requests)."""
 
     def setUp(self):
         reason = slow_share.unavailable(SLOWFS)
@@ -170,28 +173,47 @@ class WaitingSideBySideTest(unittest.TestCase):
         self.dir = tempfile.mkdtemp(prefix="vexlor-share-")
         self.source = os.path.join(self.dir, "source")
         build_tree(self.source)
+        # Enough files for the reads in flight to reach all the run allows.
+        for i in range(300):
+            avi_files.write_avi(os.path.join(self.source, "d3", f"w{i:03}.avi"), frames=2000 + i)
 
     def tearDown(self):
         shutil.rmtree(self.dir, ignore_errors=True)
 
-    def most_waiting(self, plain):
-        record = os.path.join(self.dir, "most-waiting")
+    def most_waiting(self, jobs, plain, max_background):
+        """The most opens and reads, and the most reads alone, that waited at once."""
+        records = [os.path.join(self.dir, "most-waiting"), os.path.join(self.dir, "most-reading")]
         mount = os.path.join(self.dir, "share")
         try:
             with slow_share.SlowShare(SLOWFS, self.source, mount, "--delay-ms=2",
-                                      f"--most-waiting={record}"):
-                result = run_cli(["--json", "-j", "1", mount], plain=plain)
+                                      f"--max-background={max_background}",
+                                      f"--most-waiting={records[0]}",
+                                      f"--most-reading={records[1]}"):
+                result = run_cli(["--json", *jobs, mount], plain=plain)
         except slow_share.MountError as error:
             self.skipTest(f"no FUSE share: {error}")
         self.assertEqual(result.returncode, 1, result.stderr)
-        with open(record) as text:
-            return int(text.read())
+        figures = []
+        for record in records:
+            with open(record) as text:
+                figures.append(int(text.read()))
+        return figures
 
-    def test_one_thread_keeps_many_files_waiting_at_once(self):
-        for plain in (False, True):
-            with self.subTest(plain_calls=plain):
-                # Eight is the most a thread keeps in flight while reads are quick.
-                self.assertGreater(self.most_waiting(plain), 8)
+    def test_files_wait_side_by_side(self):
+        # Eight files are the most a thread keeps in flight while reads are quick; twelve reads
+        # the most the kernel lets wait as asynchronous requests, by default.
+        cases = [
+            # name, jobs, plain calls, max_background, fewer requests, fewer reads
+            ("one thread, raised limit", ["-j", "1"], False, 256, 8, 0),
+            ("one thread, plain calls", ["-j", "1"], True, 256, 8, 0),
+            ("default jobs, the kernel's limit", [], False, 12, 8, 12),
+            ("default jobs, plain calls, the kernel's limit", [], True, 12, 8, 12),
+        ]
+        for name, jobs, plain, max_background, requests, reads in cases:
+            with self.subTest(name):
+                waiting, reading = self.most_waiting(jobs, plain, max_background)
+                self.assertGreater(waiting, requests)
+                self.assertGreater(reading, reads)
 
 
 if __name__ == "__main__":

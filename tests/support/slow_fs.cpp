@@ -2,17 +2,21 @@
 // waits a fixed time, many requests may wait at once, and opens or reads of chosen files fail.
 // The benchmark measures latency hiding on it; the tests show how failures are reported.
 //
-//   vexlor-slowfs SOURCE MOUNTPOINT [--delay-ms=N] [--threads=N] [--fail-open=TEXT]
-//                 [--fail-read=TEXT] [--most-waiting=FILE]
+//   vexlor-slowfs SOURCE MOUNTPOINT [--delay-ms=N] [--threads=N] [--max-background=N]
+//                 [--fail-open=TEXT] [--fail-read=TEXT] [--most-waiting=FILE]
+//                 [--most-reading=FILE]
 //
 // Runs in the foreground and prints "mounted" once the mount is in place; SIGTERM, SIGINT or an
 // unmount ends it. A file whose name contains a --fail-open text cannot be opened (EIO), one
 // whose name contains a --fail-read text opens but cannot be read (EIO). With --most-waiting, FILE
 // holds the most opens and reads that have waited at once so far: how many a client had in
-// flight.
+// flight; --most-reading, the same of the reads alone. --max-background is how many asynchronous
+// requests (read-ahead, and the reads a client submits through io_uring) the kernel lets wait at
+// once; the default is the kernel's own, 12, where sshfs, rclone mount and s3fs leave it.
 #define FUSE_USE_VERSION 312
 #include <fuse3/fuse.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -34,23 +38,32 @@ struct Settings {
     std::string source;
     long delay_ms = 0;
     unsigned threads = 128;
+    unsigned max_background = 12; // the kernel's default
     std::vector<std::string> fail_open;
     std::vector<std::string> fail_read;
     std::string most_waiting_file;
+    std::string most_reading_file;
 };
 
 Settings g_settings;
-std::atomic<unsigned> g_waiting{0};
-std::atomic<unsigned> g_most_waiting{0};
+// Requests waiting now, and the most that have waited at once, recorded in a file when set.
+struct Tally {
+    std::atomic<unsigned> waiting{0};
+    std::atomic<unsigned> most{0};
+    const std::string* file = nullptr;
+};
+
+Tally g_requests{.file = &g_settings.most_waiting_file}; // opens and reads
+Tally g_reads{.file = &g_settings.most_reading_file};
 
 // Keeps the record of requests waiting at once; written only when it rises, a few times a run.
-void count_waiting(unsigned now)
+void count_waiting(Tally& tally, unsigned now)
 {
-    unsigned most = g_most_waiting.load();
+    unsigned most = tally.most.load();
     while (now > most) {
-        if (g_most_waiting.compare_exchange_weak(most, now)) {
-            if (FILE* file = std::fopen(g_settings.most_waiting_file.c_str(), "w")) {
-                std::fprintf(file, "%u\n", g_most_waiting.load());
+        if (tally.most.compare_exchange_weak(most, now)) {
+            if (FILE* file = std::fopen(tally.file->c_str(), "w")) {
+                std::fprintf(file, "%u\n", tally.most.load());
                 std::fclose(file);
             }
             return;
@@ -60,19 +73,27 @@ void count_waiting(unsigned now)
 
 std::string source_path(const char* path) { return g_settings.source + path; }
 
-void wait_like_a_share()
+// Waits as a share would; a read counts among the reads as well as among all requests.
+void wait_like_a_share(bool read = false)
 {
     if (g_settings.delay_ms <= 0) {
         return;
     }
-    const unsigned waiting = g_waiting.fetch_add(1) + 1;
-    if (!g_settings.most_waiting_file.empty()) {
-        count_waiting(waiting);
+    for (Tally* tally : {&g_requests, read ? &g_reads : nullptr}) {
+        if (tally != nullptr) {
+            const unsigned waiting = tally->waiting.fetch_add(1) + 1;
+            if (!tally->file->empty()) {
+                count_waiting(*tally, waiting);
+            }
+        }
     }
     timespec delay{g_settings.delay_ms / 1000, (g_settings.delay_ms % 1000) * 1'000'000};
     while (::nanosleep(&delay, &delay) != 0 && errno == EINTR) {
     }
-    g_waiting.fetch_sub(1);
+    g_requests.waiting.fetch_sub(1);
+    if (read) {
+        g_reads.waiting.fetch_sub(1);
+    }
 }
 
 bool name_contains_any(const char* path, const std::vector<std::string>& texts)
@@ -91,9 +112,10 @@ void* slow_init(fuse_conn_info* connection, fuse_config* config)
 {
     // Inode numbers from the source, so that hard links stay one file, as on any share.
     config->use_ino = 1;
-    // Background requests (read-ahead) may wait together as much as the foreground ones.
-    connection->max_background = g_settings.threads;
-    connection->congestion_threshold = g_settings.threads;
+    // Background requests (read-ahead, reads submitted asynchronously) that may wait together;
+    // the threshold where the kernel reports congestion at the same three quarters it defaults to.
+    connection->max_background = g_settings.max_background;
+    connection->congestion_threshold = std::max(1U, g_settings.max_background * 3 / 4);
     return nullptr;
 }
 
@@ -152,7 +174,7 @@ int slow_open(const char* path, fuse_file_info* file)
 
 int slow_read(const char* path, char* buffer, std::size_t size, off_t offset, fuse_file_info* file)
 {
-    wait_like_a_share();
+    wait_like_a_share(true);
     if (name_contains_any(path, g_settings.fail_read)) {
         return -EIO;
     }
@@ -180,7 +202,8 @@ bool parse_number(std::string_view text, auto& number)
 int usage()
 {
     std::fputs("Usage: vexlor-slowfs SOURCE MOUNTPOINT [--delay-ms=N] [--threads=N]\n"
-               "                     [--fail-open=TEXT] [--fail-read=TEXT] [--most-waiting=FILE]\n",
+               "                     [--max-background=N] [--fail-open=TEXT] [--fail-read=TEXT]\n"
+               "                     [--most-waiting=FILE] [--most-reading=FILE]\n",
                stderr);
     return 2;
 }
@@ -203,12 +226,19 @@ int main(int argc, char** argv)
             if (!parse_number(value("--threads="), g_settings.threads) || g_settings.threads == 0) {
                 return usage();
             }
+        } else if (arg.starts_with("--max-background=")) {
+            if (!parse_number(value("--max-background="), g_settings.max_background) ||
+                g_settings.max_background == 0 || g_settings.max_background > 65535) {
+                return usage();
+            }
         } else if (arg.starts_with("--fail-open=")) {
             g_settings.fail_open.emplace_back(value("--fail-open="));
         } else if (arg.starts_with("--fail-read=")) {
             g_settings.fail_read.emplace_back(value("--fail-read="));
         } else if (arg.starts_with("--most-waiting=")) {
             g_settings.most_waiting_file = value("--most-waiting=");
+        } else if (arg.starts_with("--most-reading=")) {
+            g_settings.most_reading_file = value("--most-reading=");
         } else if (arg.starts_with("--")) {
             return usage();
         } else {

@@ -25,7 +25,8 @@ class MountError(Exception):
 
 class SlowShare:
     """`source` as seen at `mountpoint` through vexlor-slowfs with `options`
-    (--delay-ms=N, --threads=N, --fail-open=TEXT, --fail-read=TEXT)."""
+    (--delay-ms=N, --threads=N, --max-background=N, --fail-open=TEXT, --fail-read=TEXT,
+    --most-waiting=FILE)."""
 
     def __init__(self, slowfs, source, mountpoint, *options):
         self.command = [slowfs, source, mountpoint, *options]
