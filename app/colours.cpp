@@ -31,6 +31,10 @@ layout::Rgb toward(layout::Rgb rgb, unsigned target, unsigned step)
     return result;
 }
 
+// Black reads on a background at least as well as white does exactly when the background's
+// luminance is above this point.
+unsigned readable_target(layout::Rgb background) { return luminance(background) > 0.179 ? 0 : 255; }
+
 } // namespace
 
 double contrast_ratio(layout::Rgb first, layout::Rgb second)
@@ -42,9 +46,7 @@ double contrast_ratio(layout::Rgb first, layout::Rgb second)
 
 layout::Rgb readable_on(layout::Rgb text, layout::Rgb background)
 {
-    // Black reads on a background at least as well as white does exactly when the background's
-    // luminance is above this point.
-    const unsigned target = luminance(background) > 0.179 ? 0 : 255;
+    const unsigned target = readable_target(background);
     for (unsigned step = 0; step < 255; ++step) {
         const layout::Rgb candidate = toward(text, target, step);
         if (contrast_ratio(candidate, background) >= k_readable_contrast) {
@@ -52,6 +54,20 @@ layout::Rgb readable_on(layout::Rgb text, layout::Rgb background)
         }
     }
     return toward(text, target, 255);
+}
+
+layout::Rgb readable_when_drawn(layout::Rgb text, layout::Rgb background,
+                                const std::function<layout::Rgb(layout::Rgb pen)>& strongest_drawn)
+{
+    const layout::Rgb start = readable_on(text, background);
+    const unsigned target = readable_target(background);
+    for (unsigned step = 0; step < 255; ++step) {
+        const layout::Rgb pen = toward(start, target, step);
+        if (contrast_ratio(strongest_drawn(pen), background) >= k_readable_contrast) {
+            return pen;
+        }
+    }
+    return toward(start, target, 255);
 }
 
 } // namespace vexlor::app

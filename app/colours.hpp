@@ -4,6 +4,8 @@
 
 #include "app/layout.hpp"
 
+#include <functional>
+
 namespace vexlor::app {
 
 // The contrast that normal-sized text needs to be read by most people (WCAG 2, level AA).
@@ -16,5 +18,13 @@ double contrast_ratio(layout::Rgb first, layout::Rgb second);
 // light background, or toward white on a dark one, by the least step that reaches the readable
 // contrast, which black or white always does.
 layout::Rgb readable_on(layout::Rgb text, layout::Rgb background);
+
+// The pen for `text` that reads on `background` as the toolkit draws it. Smoothed edges leave the
+// thin strokes of small glyphs lighter than the pen, so a pen of just the readable contrast
+// draws no pixel that reaches it: from readable_on's answer, the pen is taken on toward black (or
+// white) until the glyph pixel that `strongest_drawn` finds for it, the one of most contrast with
+// the background, reaches the readable contrast too.
+layout::Rgb readable_when_drawn(layout::Rgb text, layout::Rgb background,
+                                const std::function<layout::Rgb(layout::Rgb pen)>& strongest_drawn);
 
 } // namespace vexlor::app

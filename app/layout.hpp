@@ -99,6 +99,27 @@ inline constexpr std::array<FieldRow, probe::k_field_count> k_fields{{
     field_row(probe::Field::all_in_one, {8, 20, 43, 13}, {80, 12, 97, 21}),
 }};
 
+// The name a screen reader gives a field: its label's caption, with the stream named where the
+// video and the audio group each label a field "Codec".
+struct AccessibleName {
+    probe::Field field;
+    std::string_view name;
+};
+inline constexpr std::array<AccessibleName, 2> k_stream_field_names{{
+    {probe::Field::codec, "Video codec"},
+    {probe::Field::audio_codec, "Audio codec"},
+}};
+
+constexpr std::string_view accessible_name(const FieldRow& row)
+{
+    for (const AccessibleName& named : k_stream_field_names) {
+        if (static_cast<int>(named.field) == row.number) {
+            return named.name;
+        }
+    }
+    return row.caption;
+}
+
 // Each field number once, and every field and label inside its group's frame.
 constexpr bool fields_fit_their_groups()
 {

@@ -3,6 +3,7 @@
 // implements MainWindowView, hands its events to a MainWindow and draws what it is told.
 #pragma once
 
+#include "app/keys.hpp"
 #include "probe/analysis.hpp"
 
 #include <optional>
@@ -57,6 +58,13 @@ public:
     // Whether a file dropped on the window is taken: only while Open is shown, as a run started
     // on a file shows that file alone.
     [[nodiscard]] bool takes_drops() const { return m_open_shown; }
+
+    // What `key` pressed with `modifiers` does in the main window, by the rule of app/keys.hpp
+    // with Open as it is now shown or hidden; the view then runs it as the button's click.
+    [[nodiscard]] std::optional<KeyAction> key_action(Key key, unsigned modifiers) const
+    {
+        return app::key_action(key, modifiers, m_open_shown);
+    }
 
     // A file dropped on the window, tried as one chosen with Open; the dialog then starts at it.
     void drop(const std::string& path);

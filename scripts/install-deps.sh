@@ -18,6 +18,7 @@ run_packages=(
 test_packages=(
     python3 libgtest-dev libgmock-dev libbenchmark-dev libfuse3-dev fuse3
     xvfb xauth xfonts-base openbox xdotool x11-utils imagemagick desktop-file-utils
+    python3-pyatspi dbus
     strace util-linux time
     ffmpeg mencoder mediainfo
     gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good

@@ -9,16 +9,19 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
 #include <QRect>
+#include <QScrollBar>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QtMath>
 
 #include <algorithm>
 #include <vector>
@@ -115,6 +118,14 @@ int EditField::text_room() const
     return contents.marginsRemoved(textMargins()).width() - k_line_edit_margin;
 }
 
+void EditField::show_text(const QString& text)
+{
+    setText(text);
+    setCursorPosition(0);
+    const bool fits = fontMetrics().horizontalAdvance(text) <= text_room();
+    setToolTip(fits ? QString() : text);
+}
+
 void EditField::keyPressEvent(QKeyEvent* event)
 {
     if (on_key_press && types_character(*event)) {
@@ -139,6 +150,24 @@ MemoField::MemoField(QWidget* parent) : QTextEdit(parent)
     setAcceptRichText(false);
     // A narrow margin, as the lines were written to fit the memo's width.
     document()->setDocumentMargin(1);
+}
+
+void MemoField::show_whole_lines(int margin)
+{
+    // The style's frame, which decides the room inside it.
+    ensurePolished();
+    // The margin goes round the viewport instead of inside the document, so that the text's
+    // lines, and so the scroll bar's every stop, fall on whole multiples of a line.
+    document()->setDocumentMargin(0);
+    // The height the document gives a line in the memo's font, from a line laid out alone.
+    QTextDocument one_line;
+    one_line.setDocumentMargin(0);
+    one_line.setDefaultFont(font());
+    one_line.setPlainText(QStringLiteral("X"));
+    const int line = std::max(qCeil(one_line.size().height()), 1);
+    const int room = contentsRect().height() - 2 * margin;
+    setViewportMargins(margin, margin, margin, margin + room % line);
+    verticalScrollBar()->setSingleStep(line);
 }
 
 void MemoField::keyPressEvent(QKeyEvent* event)
@@ -214,10 +243,33 @@ namespace colours {
 
 QColor button_face() { return QApplication::palette().color(QPalette::Active, QPalette::Window); }
 
-QColor note_text()
+QColor note_text(const QFont& font, const QString& text)
 {
     const QColor grey = QApplication::palette().color(QPalette::Disabled, QPalette::WindowText);
-    return QColor::fromRgb(app::readable_on(grey.rgb() & 0xFFFFFF, button_face().rgb() & 0xFFFFFF));
+    const QRgb face = button_face().rgb() & 0xFFFFFF;
+    const QFontMetrics metrics(font);
+    QImage drawn(metrics.horizontalAdvance(text) + 4, metrics.height() + 4, QImage::Format_RGB32);
+    // The text drawn as a label draws it, and the pixel of most contrast with the face.
+    const auto strongest_drawn = [&](app::layout::Rgb pen) {
+        drawn.fill(face);
+        {
+            QPainter painter(&drawn);
+            painter.setFont(font);
+            painter.setPen(QColor::fromRgb(pen));
+            painter.drawText(drawn.rect(), Qt::AlignCenter, text);
+        }
+        app::layout::Rgb strongest = face;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const app::layout::Rgb pixel = drawn.pixel(x, y) & 0xFFFFFF;
+                if (app::contrast_ratio(pixel, face) > app::contrast_ratio(strongest, face)) {
+                    strongest = pixel;
+                }
+            }
+        }
+        return strongest;
+    };
+    return QColor::fromRgb(app::readable_when_drawn(grey.rgb() & 0xFFFFFF, face, strongest_drawn));
 }
 
 } // namespace colours

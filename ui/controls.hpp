@@ -50,6 +50,10 @@ public:
     // show it.
     [[nodiscard]] int text_room() const;
 
+    // Shows `text` from its start. A text wider than the field is also its tooltip, the one way
+    // to read the whole of it without scrolling a read-only field; a text that fits has none.
+    void show_text(const QString& text);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     // Keeps the start of the text in view when the focus selects all of it: the start is what
@@ -63,6 +67,12 @@ class MemoField : public QTextEdit {
 public:
     explicit MemoField(QWidget* parent);
     KeyPressHandler on_key_press;
+
+    // Keeps the text at least `margin` pixels off the frame and shows only whole lines: the
+    // room below the last line that would show whole is left empty, and the scroll bar steps a
+    // line at a time, so that no step, page or end of the text leaves a line cut across. Run
+    // once the memo has its font and place.
+    void show_whole_lines(int margin);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -120,8 +130,9 @@ namespace colours {
 inline constexpr QRgb silver = app::layout::k_silver;
 QColor button_face();
 // The grey of disabled text, darkened (or lightened) where it is too faint to read on the
-// button face, as a light palette's disabled grey is.
-QColor note_text();
+// button face, as a light palette's disabled grey is, and further where `text` drawn in `font`
+// would still show no glyph pixel that reads: small glyphs come out lighter than their pen.
+QColor note_text(const QFont& font, const QString& text);
 } // namespace colours
 
 // A read-only text control on the button-face background, as the secondary windows show texts.

@@ -6,6 +6,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <memory>
 
 namespace vexlor::ui {
@@ -25,6 +26,27 @@ EditField* make_coloured_text(QWidget* parent, const layout::ColouredText& store
     set_text_colour(*field, QColor(stored.colour));
     field->setCursorPosition(0);
     return field;
+}
+
+// The room kept between a line's text and the end of its field.
+constexpr int k_text_margin = 4;
+// The room the stored layout keeps between a control and the window's edge.
+constexpr int k_window_margin = 8;
+
+// Widens `field` evenly about its centre until its text shows whole with a margin, but never
+// past `limits`: the stored width leaves the address's last character outside.
+void widen_to_hold(EditField& field, const QRect& limits)
+{
+    const int missing =
+        field.fontMetrics().horizontalAdvance(field.text()) + k_text_margin - field.text_room();
+    if (missing <= 0) {
+        return;
+    }
+    QRect place = field.geometry();
+    place.adjust(-(missing + 1) / 2, 0, missing / 2 + 1, 0);
+    place.setLeft(std::max(place.left(), limits.left()));
+    place.setRight(std::min(place.right(), limits.right()));
+    field.setGeometry(place);
 }
 
 } // namespace
@@ -55,6 +77,9 @@ InfoWindow::InfoWindow() : SecondaryWindow(layout::k_info_caption, layout::k_inf
         text->setTextWidth(about_memo->width() - frame);
         return text->size().height() <= about_memo->height() - frame;
     });
+    for (EditField* line : {link_field, email_field}) {
+        widen_to_hold(*line, rect().adjusted(k_window_margin, 0, -k_window_margin, 0));
+    }
 }
 
 } // namespace vexlor::ui

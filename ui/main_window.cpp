@@ -1,7 +1,9 @@
 #include "ui/main_window.hpp"
 
+#include "app/keys.hpp"
 #include "app/texts.hpp"
 #include "platform/qt/command_line.hpp"
+#include "platform/qt/key_state.hpp"
 #include "platform/qt/message_box.hpp"
 #include "ui/application.hpp"
 #include "ui/history_window.hpp"
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMetaObject>
 #include <QMimeData>
@@ -88,16 +91,54 @@ constexpr bool members_in_field_order()
 }
 static_assert(members_in_field_order(), "a field's members are missing or out of place");
 
-QToolButton* make_button(QWidget* parent, const layout::Button& stored)
+QToolButton* make_button(QWidget* parent, const layout::Button& stored, app::KeyAction action)
 {
     auto* button = new QToolButton(parent);
     button->setText(to_qstring(stored.caption));
-    button->setToolTip(to_qstring(stored.hint));
+    // The hint names the button's key, as the button itself is never reached by the keyboard.
+    const std::string_view key = app::key_binding(action).name;
+    button->setToolTip(to_qstring(stored.hint) + QStringLiteral(" (") + to_qstring(key) +
+                       QLatin1Char(')'));
     button->setGeometry(to_qrect(stored.place));
     // Buttons never take the focus, so one of the fields always holds it and the fields'
     // Escape rule is the Escape key of the whole window.
     button->setFocusPolicy(Qt::NoFocus);
     return button;
+}
+
+// A key event as the shared key rule knows it.
+app::Key key_of(const QKeyEvent& event)
+{
+    switch (event.key()) {
+    case Qt::Key_O:
+        return app::Key::letter_o;
+    case Qt::Key_H:
+        return app::Key::letter_h;
+    case Qt::Key_M:
+        return app::Key::letter_m;
+    case Qt::Key_F1:
+        return app::Key::f1;
+    default:
+        return app::Key::other;
+    }
+}
+
+unsigned modifiers_of(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers held = event.modifiers();
+    unsigned modifiers = app::no_modifier;
+    if (held.testFlag(Qt::ControlModifier)) {
+        modifiers |= app::ctrl;
+    }
+    if (held.testFlag(Qt::ShiftModifier)) {
+        modifiers |= app::shift;
+    }
+    // The rule knows one other modifier: Meta counts as Alt, so that neither leaves a
+    // window manager's combination to open a window here.
+    if (held.testFlag(Qt::AltModifier) || held.testFlag(Qt::MetaModifier)) {
+        modifiers |= app::alt;
+    }
+    return modifiers;
 }
 
 // The local file a drop carries, or nothing when it carries none.
@@ -159,21 +200,33 @@ void MainWindow::build_controls()
                 continue;
             }
             const FieldMembers& members = k_field_members[static_cast<std::size_t>(row.number - 1)];
-            this->*members.label = make_label(group, row.caption.data(), to_qrect(row.label_place));
+            QLabel* label = make_label(group, row.caption.data(), to_qrect(row.label_place));
+            this->*members.label = label;
             EditField* field = make_read_only_field(group, to_qrect(row.field_place));
             field->on_key_press = close_on_escape;
+            // Named by its own label: a screen reader would otherwise name it by its group.
+            field->setAccessibleName(to_qstring(layout::accessible_name(row)));
+            label->setBuddy(field);
+            // The buttons' keys reach the window from whichever field has the focus, before the
+            // field sees them.
+            field->installEventFilter(this);
             this->*members.edit = field;
         }
     }
 
-    const std::pair<QToolButton * MainWindow::*, const layout::Button*> buttons[] = {
-        {&MainWindow::info_button, &layout::k_info_button},
-        {&MainWindow::history_button, &layout::k_history_button},
-        {&MainWindow::open_button, &layout::k_open_button},
-        {&MainWindow::more_info_button, &layout::k_more_button},
+    struct ButtonMembers {
+        QToolButton* MainWindow::*button;
+        const layout::Button* stored;
+        app::KeyAction action;
     };
-    for (const auto& [button, stored] : buttons) {
-        this->*button = make_button(this, *stored);
+    const ButtonMembers buttons[] = {
+        {&MainWindow::info_button, &layout::k_info_button, app::KeyAction::info},
+        {&MainWindow::history_button, &layout::k_history_button, app::KeyAction::history},
+        {&MainWindow::open_button, &layout::k_open_button, app::KeyAction::open},
+        {&MainWindow::more_info_button, &layout::k_more_button, app::KeyAction::more_info},
+    };
+    for (const ButtonMembers& members : buttons) {
+        this->*members.button = make_button(this, *members.stored, members.action);
     }
     connect(info_button, &QToolButton::clicked, this,
             [this] { run_handler([this] { info_clicked(); }); });
@@ -222,10 +275,9 @@ void MainWindow::set_field(probe::Field which, std::string_view text)
     // The name and the folder are the path's own bytes, in the file system's encoding; every
     // other text is UTF-8.
     const bool from_path = which == probe::Field::name || which == probe::Field::folder;
-    EditField* target = field(static_cast<int>(which));
-    target->setText(from_path ? QFile::decodeName(bytes) : QString::fromUtf8(bytes));
-    // A long text shows its start, as the user reads it.
-    target->setCursorPosition(0);
+    // A long text shows its start, as the user reads it, and the whole of it as its tooltip.
+    field(static_cast<int>(which))
+        ->show_text(from_path ? QFile::decodeName(bytes) : QString::fromUtf8(bytes));
 }
 
 bool MainWindow::event(QEvent* event)
@@ -243,6 +295,48 @@ bool MainWindow::event(QEvent* event)
         run_handler([this] { activate(); });
     }
     return handled;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // While Escape is held, a key that types a character belongs to the fields' Escape rule,
+    // which closes the window.
+    if (event->type() == QEvent::KeyPress && !platform::escape_key_down() &&
+        run_key(*static_cast<QKeyEvent*>(event))) {
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (!run_key(*event)) {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+bool MainWindow::run_key(const QKeyEvent& event)
+{
+    const std::optional<app::KeyAction> action =
+        m_app.key_action(key_of(event), modifiers_of(event));
+    if (!action) {
+        return false;
+    }
+    switch (*action) {
+    case app::KeyAction::open:
+        run_handler([this] { open_clicked(); });
+        break;
+    case app::KeyAction::info:
+        run_handler([this] { info_clicked(); });
+        break;
+    case app::KeyAction::history:
+        run_handler([this] { history_clicked(); });
+        break;
+    case app::KeyAction::more_info:
+        run_handler([this] { more_info_clicked(); });
+        break;
+    }
+    return true;
 }
 
 void MainWindow::paintEvent(QPaintEvent* event)

@@ -94,8 +94,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // The buttons' keys, from a field that has the focus or from the window itself.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Runs the button that `event`'s key stands for, if any; returns whether it did.
+    bool run_key(const QKeyEvent& event);
+
     void build_controls();
     void centre_on_screen();
 

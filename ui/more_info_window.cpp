@@ -35,7 +35,6 @@ MoreInfoWindow::MoreInfoWindow() : SecondaryWindow(layout::k_more_caption, layou
     for (std::size_t i = 0; i < remark_labels.size(); ++i) {
         remark_labels[i] = make_label(this, layout::k_more_remarks[i].caption.data(),
                                       to_qrect(layout::k_more_remarks[i].place));
-        set_text_colour(*remark_labels[i], colours::note_text());
     }
 
     for (std::size_t i = 0; i < layout::k_more_rows.size(); ++i) {
@@ -44,6 +43,9 @@ MoreInfoWindow::MoreInfoWindow() : SecondaryWindow(layout::k_more_caption, layou
         this->*label = make_label(this, row.label.caption.data(), to_qrect(row.label.place));
         this->*field = make_read_only_field(this, to_qrect(row.field_place));
         (this->*field)->on_key_press = close_on_escape;
+        // Named by its own label, as a screen reader finds no other name for it.
+        (this->*field)->setAccessibleName(to_qstring(row.label.caption));
+        (this->*label)->setBuddy(this->*field);
     }
 
     const auto row_fields = fields();
@@ -63,6 +65,12 @@ MoreInfoWindow::MoreInfoWindow() : SecondaryWindow(layout::k_more_caption, layou
         }
         return true;
     });
+
+    // The notes' pen is chosen for the size the window's font has now taken: the smaller the
+    // glyphs, the lighter their thin strokes come out.
+    for (QLabel* note : remark_labels) {
+        set_text_colour(*note, colours::note_text(note->font(), note->text()));
+    }
 }
 
 void MoreInfoWindow::show_report(const probe::Report& report)
@@ -75,9 +83,8 @@ void MoreInfoWindow::show_report(const probe::Report& report)
         {rate_field, texts.rate},
     };
     for (const auto& [field, text] : shown) {
-        field->setText(QString::fromStdString(text));
-        // A long converter text shows its start.
-        field->setCursorPosition(0);
+        // A long converter text shows its start, and the whole of it as its tooltip.
+        field->show_text(QString::fromStdString(text));
     }
 }
 

@@ -199,6 +199,15 @@ LRESULT CALLBACK escape_rule_proc(HWND control, UINT message, WPARAM wparam, LPA
         }
         return code;
     }
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        // The main window's buttons never take the focus, so their keys reach it from here;
+        // while Escape is held, a key belongs to the Escape rule below.
+        if ((GetKeyState(VK_ESCAPE) & 0x8000) == 0 &&
+            SendMessageW(GetAncestor(control, GA_ROOT), k_key_offered_message, wparam, 0) != 0) {
+            return 0;
+        }
+        break;
     case WM_CHAR:
         if (app::escape_closes(static_cast<char32_t>(wparam),
                                (GetKeyState(VK_ESCAPE) & 0x8000) != 0)) {

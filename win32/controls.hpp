@@ -19,6 +19,11 @@ namespace layout = app::layout;
 
 COLORREF colour_ref(layout::Rgb rgb);
 
+// A key pressed in a text control that carries the Escape rule, offered to the control's
+// top-level window before the control sees it: `wparam` is the virtual key. A window that takes
+// the key returns nonzero; the system's default answer, 0, leaves it to the control.
+inline constexpr UINT k_key_offered_message = WM_APP + 2;
+
 // The system's grey text, darkened where it is too faint to read on the button face.
 COLORREF readable_grey();
 

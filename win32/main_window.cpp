@@ -1,5 +1,6 @@
 #include "win32/main_window.hpp"
 
+#include "app/keys.hpp"
 #include "app/layout.hpp"
 #include "app/more_info.hpp"
 #include "app/texts.hpp"
@@ -107,19 +108,26 @@ void MainWindow::build_controls()
                                 WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_window, nullptr,
                                 GetModuleHandleW(nullptr), nullptr);
-    const std::pair<const layout::Button*, int> buttons[] = {
-        {&layout::k_info_button, k_info_id},
-        {&layout::k_history_button, k_history_id},
-        {&layout::k_open_button, k_open_id},
-        {&layout::k_more_button, k_more_id},
+    struct ButtonRow {
+        const layout::Button* button;
+        int id;
+        app::KeyAction action;
     };
-    for (const auto& [button, id] : buttons) {
+    const ButtonRow buttons[] = {
+        {&layout::k_info_button, k_info_id, app::KeyAction::info},
+        {&layout::k_history_button, k_history_id, app::KeyAction::history},
+        {&layout::k_open_button, k_open_id, app::KeyAction::open},
+        {&layout::k_more_button, k_more_id, app::KeyAction::more_info},
+    };
+    for (const auto& [button, id, action] : buttons) {
         HWND control = add_control(m_window, m_state, L"BUTTON", wide(button->caption),
                                    BS_PUSHBUTTON, 0, button->place, id);
         if (id == k_open_id) {
             m_open = control;
         }
-        std::wstring hint = wide(button->hint);
+        // The hint names the button's key, as the button itself is never reached by the
+        // keyboard.
+        std::wstring hint = wide(button->hint) + L" (" + wide(app::key_binding(action).name) + L")";
         TOOLINFOW tool{};
         tool.cbSize = sizeof tool;
         tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -200,6 +208,60 @@ void MainWindow::button_clicked(int id)
     }
 }
 
+bool MainWindow::key_pressed(WPARAM virtual_key)
+{
+    app::Key key = app::Key::other;
+    switch (virtual_key) {
+    case 'O':
+        key = app::Key::letter_o;
+        break;
+    case 'H':
+        key = app::Key::letter_h;
+        break;
+    case 'M':
+        key = app::Key::letter_m;
+        break;
+    case VK_F1:
+        key = app::Key::f1;
+        break;
+    default:
+        return false;
+    }
+    const auto held = [](int modifier_key) {
+        return (GetKeyState(modifier_key) & 0x8000) != 0;
+    };
+    unsigned modifiers = app::no_modifier;
+    if (held(VK_CONTROL)) {
+        modifiers |= app::ctrl;
+    }
+    if (held(VK_SHIFT)) {
+        modifiers |= app::shift;
+    }
+    // The Windows key counts as Alt: neither leaves a system combination to open a window here.
+    if (held(VK_MENU) || held(VK_LWIN) || held(VK_RWIN)) {
+        modifiers |= app::alt;
+    }
+    const std::optional<app::KeyAction> action = m_app.key_action(key, modifiers);
+    if (!action) {
+        return false;
+    }
+    switch (*action) {
+    case app::KeyAction::open:
+        button_clicked(k_open_id);
+        break;
+    case app::KeyAction::info:
+        button_clicked(k_info_id);
+        break;
+    case app::KeyAction::history:
+        button_clicked(k_history_id);
+        break;
+    case app::KeyAction::more_info:
+        button_clicked(k_more_id);
+        break;
+    }
+    return true;
+}
+
 void MainWindow::dropped(HDROP drop)
 {
     const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
@@ -231,6 +293,8 @@ std::optional<LRESULT> MainWindow::handle(HWND window, UINT message, WPARAM wpar
             button_clicked(LOWORD(wparam));
         }
         return 0;
+    case k_key_offered_message:
+        return key_pressed(wparam) ? 1 : 0;
     case WM_DROPFILES:
         dropped(reinterpret_cast<HDROP>(wparam));
         return 0;

@@ -66,6 +66,9 @@ private:
     void build_controls();
     void activate();
     void button_clicked(int id);
+    // Runs the button whose key `virtual_key` is, with the modifiers held now; returns whether
+    // it was one.
+    bool key_pressed(WPARAM virtual_key);
     void dropped(HDROP drop);
 
     app::MainWindow m_app;

@@ -1,5 +1,6 @@
 // The note's grey against the window's own colour: faint system greys are darkened (or, on a
-// dark desktop, lightened) just enough to be read, and readable ones are left as they are.
+// dark desktop, lightened) just enough to be read, and readable ones are left as they are; a pen
+// is darkened further where the glyphs it draws come out fainter than itself.
 #include "app/colours.hpp"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,21 @@ namespace {
 using vexlor::app::contrast_ratio;
 using vexlor::app::k_readable_contrast;
 using vexlor::app::readable_on;
+using vexlor::app::readable_when_drawn;
+using vexlor::app::layout::Rgb;
+
+// A toolkit that smooths glyph edges: its strongest glyph pixel lies `faded` of the way from the
+// pen back to the background, channel by channel.
+Rgb drawn_faded(Rgb pen, Rgb background, double faded)
+{
+    Rgb drawn = 0;
+    for (const unsigned shift : {16U, 8U, 0U}) {
+        const double from = (pen >> shift) & 0xFF;
+        const double to = (background >> shift) & 0xFF;
+        drawn |= static_cast<Rgb>(from + (to - from) * faded + 0.5) << shift;
+    }
+    return drawn;
+}
 
 TEST(Colours, ContrastRatioOfKnownPairs)
 {
@@ -46,6 +62,38 @@ TEST(Colours, ReadableOnKeepsReadableGreysAndMendsFaintOnes)
             // The least step: one step less would still be too faint, so a grey stays a grey
             // rather than turning black.
             EXPECT_LT(contrast_ratio(mended, c.background), k_readable_contrast + 0.15);
+        }
+    }
+}
+
+TEST(Colours, ThePenIsDarkenedUntilTheDrawnGlyphsRead)
+{
+    struct Case {
+        const char* label;
+        Rgb text;
+        Rgb background;
+        double faded;
+    };
+    const Case cases[] = {
+        // Solid strokes: the pen is what is drawn, so readable_on's pen stands.
+        {"solid strokes on a light face", 0xBEBEBE, 0xEFEFEF, 0.0},
+        // A pen of 4.57:1 whose small glyphs come out near 3.2:1.
+        {"smoothed strokes on a light face", 0xBEBEBE, 0xEFEFEF, 0.3},
+        {"smoothed strokes on a dark face", 0x555555, 0x353535, 0.3},
+        {"a readable grey drawn faint", 0x6D6D6D, 0xF0F0F0, 0.4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Rgb pen = readable_when_drawn(c.text, c.background, [&](Rgb tried) {
+            return drawn_faded(tried, c.background, c.faded);
+        });
+        EXPECT_GE(contrast_ratio(drawn_faded(pen, c.background, c.faded), c.background),
+                  k_readable_contrast);
+        if (c.faded == 0.0) {
+            EXPECT_EQ(pen, readable_on(c.text, c.background));
+        } else {
+            EXPECT_GT(contrast_ratio(pen, c.background),
+                      contrast_ratio(readable_on(c.text, c.background), c.background));
         }
     }
 }

@@ -1,7 +1,8 @@
 // What a person reads in the windows, checked on the pixels drawn: every field's text whole with
 // its descenders and underscores where the next field does not cover it, every label clear of
 // the control beside it, every line of the about text, the More info figures whole up to the
-// widest a film gives, and the notes in a grey that reads. Run once with the fonts installed
+// widest a film gives, the notes in a grey whose drawn glyphs read, Info's address and e-mail
+// whole, and History's lines whole and off its frame. Run once with the fonts installed
 // here, which must give the Arial-metric font the package depends on, and once on a desktop
 // whose only fonts are DejaVu, where a wider face stands in for it.
 #include "app/colours.hpp"
@@ -12,7 +13,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTest>
 
 #include <algorithm>
@@ -384,6 +389,79 @@ private slots:
             // colour, so the darkest ink is compared with the same text drawn alone.
             const QImage alone = drawn_alone(note->font(), note->text(), 10, back, pen);
             QCOMPARE(darkest_ink(shown, note->geometry()), darkest_ink(alone, alone.rect()));
+            // What reaches the eye is the glyphs' pixels, not the pen: the darkest of them must
+            // read on the window themselves.
+            const QRgb ink = darkest_ink(shown, note->geometry());
+            const double drawn = app::contrast_ratio(ink, back.rgb() & 0xFFFFFF);
+            QVERIFY2(drawn >= app::k_readable_contrast,
+                     qPrintable(QStringLiteral("'%1' at %2 pixels: its glyphs read at %3:1")
+                                    .arg(note->text())
+                                    .arg(QFontInfo(note->font()).pixelSize())
+                                    .arg(drawn, 0, 'f', 2)));
+        }
+    }
+
+    // The Info window's web address and e-mail line, each whole with room to spare at its end.
+    void addressAndEmailShowWhole()
+    {
+        WindowsFixture windows;
+        const QRect window_area = ui::info_window->rect();
+        for (const int number : {1, 2}) {
+            EditField* const line = field_of(Which::info, number);
+            QVERIFY2(QFontMetrics(line->font()).horizontalAdvance(line->text()) + 2 <=
+                         line->text_room(),
+                     qPrintable(line->text()));
+            QVERIFY(window_area.contains(line->geometry()));
+            // And so the pixels say: the ink stops short of the field's inner edge.
+            const QImage shown = line->grab().toImage();
+            const std::optional<Span> ink =
+                ink_columns(shown, shown.rect().adjusted(2, 2, -2, -2), line->palette().color(QPalette::Base));
+            QVERIFY(ink);
+            QVERIFY2(ink->last < shown.width() - 4, qPrintable(line->text()));
+        }
+    }
+
+    // History's lines off the frame, and no line cut across at the bottom or the top, wherever
+    // the scroll bar stands after a step, a page or at its end.
+    void historyShowsWholeLines()
+    {
+        WindowsFixture windows;
+        ui::history_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(ui::history_window));
+        ui::MemoField* const memo = ui::history_window->history_memo;
+        QScrollBar* const bar = memo->verticalScrollBar();
+        // In the memo's coordinates: where lines show, and the inside of the frame.
+        const QRect view = memo->viewport()->geometry();
+        const QRect inside = memo->contentsRect();
+        QVERIFY(bar->maximum() > 0);
+        constexpr int margin = 2;
+        const QTextDocument* const text = memo->document();
+        for (const int value : {0, bar->singleStep(), 3 * bar->singleStep(), bar->pageStep(),
+                                bar->maximum()}) {
+            bar->setValue(value);
+            const int offset = bar->value();
+            for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
+                const QRectF box = text->documentLayout()->blockBoundingRect(block);
+                const QTextLayout* const lines = block.layout();
+                for (int i = 0; i < lines->lineCount(); ++i) {
+                    const QTextLine line = lines->lineAt(i);
+                    const QRectF place =
+                        QRectF(box.left() + line.x(), box.top() + line.y() - offset,
+                               line.naturalTextWidth(), line.height())
+                            .translated(view.topLeft());
+                    if (place.bottom() <= view.top() || place.top() >= view.bottom() + 1) {
+                        continue;
+                    }
+                    const QString shown = block.text().mid(line.textStart(), line.textLength());
+                    QVERIFY2(place.top() >= view.top() && place.bottom() <= view.bottom() + 1,
+                             qPrintable(QStringLiteral("at %1: '%2' is cut").arg(offset).arg(shown)));
+                    QVERIFY2(place.left() >= inside.left() + margin &&
+                                 place.right() <= inside.right() + 1 - margin &&
+                                 place.top() >= inside.top() + margin &&
+                                 place.bottom() <= inside.bottom() + 1 - margin,
+                             qPrintable(QStringLiteral("'%1' touches the frame").arg(shown)));
+                }
+            }
         }
     }
 

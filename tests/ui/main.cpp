@@ -21,6 +21,7 @@ std::unique_ptr<QObject> make_main_window_test();
 std::unique_ptr<QObject> make_secondary_windows_test();
 std::unique_ptr<QObject> make_hostile_open_test();
 std::unique_ptr<QObject> make_legibility_test();
+std::unique_ptr<QObject> make_accessibility_test();
 std::unique_ptr<QObject> make_legibility_without_arial_metrics_test();
 
 namespace {
@@ -75,6 +76,7 @@ int main(int argc, char** argv)
         {"SecondaryWindows", make_secondary_windows_test},
         {"HostileOpen", make_hostile_open_test},
         {"Legibility", make_legibility_test},
+        {"Accessibility", make_accessibility_test},
         // A desktop whose only fonts are DejaVu.
         {"LegibilityWithoutArialMetrics", make_legibility_without_arial_metrics_test, true}};
     std::string_view only;

@@ -148,7 +148,14 @@ private slots:
                 const QColor shown = note->palette().color(QPalette::WindowText);
                 QVERIFY(app::contrast_ratio(shown.rgb() & 0xFFFFFF, face.rgb() & 0xFFFFFF) >=
                         app::k_readable_contrast);
-                QCOMPARE(shown == grey, kept);
+                // A grey that reads is kept, or darkened only as far as its small glyphs,
+                // drawn lighter than their pen, need; a faint one is never kept.
+                if (kept) {
+                    QVERIFY(app::contrast_ratio(shown.rgb() & 0xFFFFFF, face.rgb() & 0xFFFFFF) >=
+                            app::contrast_ratio(grey.rgb() & 0xFFFFFF, face.rgb() & 0xFFFFFF));
+                } else {
+                    QVERIFY(shown != grey);
+                }
                 // Still a grey, not the black of the figures' labels.
                 QCOMPARE(shown.red(), shown.green());
                 QVERIFY(shown != ui::more_info_window->video_length_label->palette().color(

@@ -1,0 +1,34 @@
+#!/bin/bash
+# The program on a private X server with an accessibility bus of its own, read as a screen
+# reader reads it (screen_reader_names.py). Skipped (77) where pyatspi is not installed.
+#
+# Usage: screen_reader.sh VEXLOR WRITE_SAMPLE_AVI
+set -euo pipefail
+vexlor="$1"
+write_sample_avi="$2"
+here="$(cd "$(dirname "$0")" && pwd)"
+# pyatspi is Debian's package, installed for the system's own Python.
+python=/usr/bin/python3
+"$python" -c 'import pyatspi' 2>/dev/null || {
+    echo "pyatspi is not installed (python3-pyatspi, scripts/install-deps.sh --tests)"
+    exit 77
+}
+command -v dbus-run-session >/dev/null || {
+    echo "dbus-run-session is not installed"
+    exit 77
+}
+source "$here/x_server.sh"
+start_x_server
+"$write_sample_avi" "$work/film.avi"
+truncate -s 734003200 "$work/film.avi"
+# A session bus of the test's own, which starts the accessibility bus when the reader asks for
+# it; Qt joins it at once rather than waiting to be told a screen reader runs.
+dbus-run-session -- bash -c '
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$1" "$2" &
+    app=$!
+    status=0
+    timeout 120 "$3" "$4" || status=$?
+    kill "$app" 2>/dev/null || true
+    wait "$app" 2>/dev/null || true
+    exit "$status"
+' _ "$vexlor" "$work/film.avi" "$python" "$here/screen_reader_names.py"
