@@ -259,11 +259,14 @@ QColor note_text(const QFont& font, const QString& text)
             painter.drawText(drawn.rect(), Qt::AlignCenter, text);
         }
         app::layout::Rgb strongest = face;
+        double strongest_ratio = 1.0;
         for (int y = 0; y < drawn.height(); ++y) {
             for (int x = 0; x < drawn.width(); ++x) {
                 const app::layout::Rgb pixel = drawn.pixel(x, y) & 0xFFFFFF;
-                if (app::contrast_ratio(pixel, face) > app::contrast_ratio(strongest, face)) {
+                const double ratio = app::contrast_ratio(pixel, face);
+                if (ratio > strongest_ratio) {
                     strongest = pixel;
+                    strongest_ratio = ratio;
                 }
             }
         }
