@@ -67,7 +67,7 @@ void BatchSource::walk_ahead(std::stop_token stop)
     m_changed.notify_all();
 }
 
-bool BatchSource::next(BatchItem& item)
+bool BatchSource::next(BatchItem& item, std::stop_token stop)
 {
     if (!m_walker.joinable()) {
         if (!find(item)) {
@@ -78,7 +78,7 @@ bool BatchSource::next(BatchItem& item)
         return true;
     }
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [&] { return !m_ahead.empty() || m_walk_over.load(); });
+    m_changed.wait(lock, stop, [&] { return !m_ahead.empty() || m_walk_over.load(); });
     if (m_ahead.empty()) {
         return false;
     }
@@ -98,6 +98,7 @@ bool BatchSource::find(BatchItem& item)
                 item.listing = std::move(found.listing);
                 item.folder = std::move(found.folder);
                 item.refusal = probe::outcome_of(found.folder_error);
+                item.walked_from = m_walk_root_length;
                 return true;
             }
             m_walk.reset();
@@ -108,12 +109,14 @@ bool BatchSource::find(BatchItem& item)
         std::string& argument = m_arguments[m_next_argument++];
         const platform::PathParts parts = platform::split_path(argument);
         if (names_folder(argument, parts)) {
+            m_walk_root_length = argument.size();
             m_walk.emplace(std::move(argument));
             continue;
         }
         m_listings.describe(parts.folder, item);
         item.path = std::move(argument);
         item.refusal = probe::Outcome::accepted;
+        item.walked_from = 0;
         return true;
     }
 }

@@ -40,6 +40,10 @@ struct BatchItem {
     // The path's folder, open, when a handle could be had: the file is opened by its name in it,
     // for its snapshot and for any read past it.
     std::shared_ptr<const platform::FolderHandle> folder;
+    // For a path found by walking a folder named on the command line, the length of that
+    // argument, so that a front end can show where below it the file lies; 0 for a path named
+    // itself.
+    std::size_t walked_from = 0;
 };
 
 // Listings of the folders of files named one by one, as a shell's wildcard names a folder's
@@ -94,8 +98,9 @@ public:
     // Called before the first next().
     void run_ahead(std::size_t paths);
 
-    // The next path; false when there is none left.
-    bool next(BatchItem& item);
+    // The next path; false when there is none left, or, while the walk runs ahead, once `stop`
+    // is asked for: a window stops a walk that would find nothing for a long time.
+    bool next(BatchItem& item, std::stop_token stop = {});
 
     // How many paths the walk has found so far, those taken included: all of them once
     // walk_over() says so. Asked from any thread.
@@ -113,6 +118,7 @@ private:
     std::vector<std::string> m_arguments;
     std::size_t m_next_argument = 0;
     std::optional<platform::FolderWalk> m_walk;
+    std::size_t m_walk_root_length = 0;
     FolderListingCache m_listings;
     std::atomic<std::uint64_t> m_found{0};
     std::atomic<bool> m_walk_over{false};

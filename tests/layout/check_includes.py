@@ -15,7 +15,7 @@ ALLOWED = {
     "platform": {"platform"},
     "platform/qt": {"platform"},
     "probe": {"probe", "platform"},
-    "app": {"app", "probe", "platform", "vexlor"},
+    "app": {"app", "cli", "probe", "platform", "vexlor"},
     "cli": {"cli", "probe", "platform", "vexlor"},
     "ui": {"ui", "app", "probe", "platform", "vexlor"},
     "win32": {"win32", "app", "probe", "platform", "vexlor"},
