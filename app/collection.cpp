@@ -1,10 +1,12 @@
 #include "app/collection.hpp"
 
+#include "app/texts.hpp"
 #include "cli/batch.hpp"
 #include "cli/csv.hpp"
 #include "cli/progress.hpp"
 #include "cli/text_report.hpp"
 #include "platform/folder_walk.hpp"
+#include "platform/path_split.hpp"
 
 #include <cstring>
 #include <deque>
@@ -39,7 +41,49 @@ std::size_t read_number(std::string_view& text)
     return number;
 }
 
+std::string files(std::uint64_t count, bool more = false)
+{
+    return std::to_string(count) + (more ? "+" : "") + (count == 1 && !more ? " file" : " files");
+}
+
 } // namespace
+
+std::string collection_caption(const std::vector<std::string>& paths)
+{
+    std::string what;
+    if (paths.size() == 1) {
+        std::string_view path = paths.front();
+        // A folder named with a separator at its end is still named by its last part.
+        while (path.size() > 1 && platform::split_path(path).name.empty()) {
+            path.remove_suffix(1);
+        }
+        what = platform::split_path(path).name;
+        if (what.empty()) {
+            what = path;
+        }
+    } else {
+        what = files(paths.size());
+    }
+    return what + " - " + main_window_caption();
+}
+
+std::string collection_status(const CollectionRun::Progress& progress, bool stopped,
+                              const Sheet& sheet)
+{
+    if (!progress.finished) {
+        return (stopped ? "Stopping: " : "Reading: ") + std::to_string(progress.done) + " of " +
+               files(progress.found, !progress.walk_over);
+    }
+    if (sheet.size() == 0 && !stopped) {
+        return "No AVI or DivX file found";
+    }
+    std::string status = stopped ? "Stopped: " + std::to_string(sheet.size()) + " of " +
+                                       files(progress.found, !progress.walk_over)
+                                 : files(sheet.size());
+    status += ", " + std::to_string(sheet.refused()) + " refused, " +
+              std::to_string(sheet.may_not_play()) + " may not play";
+    return status;
+}
 
 bool is_collection(const std::vector<std::string>& paths)
 {

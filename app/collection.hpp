@@ -61,6 +61,14 @@ private:
     std::jthread m_thread; // last: it stops and joins before what it uses goes
 };
 
+// The collection window's caption: the folder opened, or how many files, and the program.
+std::string collection_caption(const std::vector<std::string>& paths);
+
+// The collection window's status line: how far the reading is, or once it is over, how many
+// files there are, how many were refused and how many may not play.
+std::string collection_status(const CollectionRun::Progress& progress, bool stopped,
+                              const Sheet& sheet);
+
 // What the sheet hands to other programs, in vexlor-cli's own formats.
 enum class ReportKind {
     csv,       // --csv: the header, then a row per file, refused ones included

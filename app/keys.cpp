@@ -13,7 +13,8 @@ std::optional<KeyAction> key_action(Key key, unsigned modifiers, bool open_shown
     if (found == k_key_bindings.end()) {
         return std::nullopt;
     }
-    if (found->action == KeyAction::open && !open_shown) {
+    if ((found->action == KeyAction::open || found->action == KeyAction::open_folder) &&
+        !open_shown) {
         return std::nullopt;
     }
     return found->action;
@@ -24,6 +25,19 @@ const KeyBinding& key_binding(KeyAction action)
     const auto* found = std::ranges::find(k_key_bindings, action, &KeyBinding::action);
     assert(found != k_key_bindings.end());
     return *found;
+}
+
+std::string button_tooltip(std::string_view hint, KeyAction action)
+{
+    std::string tooltip(hint);
+    tooltip += " (";
+    tooltip += key_binding(action).name;
+    if (action == KeyAction::open) {
+        tooltip += "; a folder: ";
+        tooltip += key_binding(KeyAction::open_folder).name;
+    }
+    tooltip += ')';
+    return tooltip;
 }
 
 } // namespace vexlor::app

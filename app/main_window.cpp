@@ -1,5 +1,6 @@
 #include "app/main_window.hpp"
 
+#include "app/collection.hpp"
 #include "app/texts.hpp"
 #include "platform/file_routines.hpp"
 
@@ -53,14 +54,47 @@ bool MainWindow::take_command_line(const std::optional<std::string>& first_argum
 void MainWindow::open()
 {
     m_view.focus_name_field();
-    const std::optional<std::string> chosen = m_view.choose_file();
-    if (chosen) {
-        try_file(*chosen);
+    std::vector<std::string> chosen = m_view.choose_files();
+    if (chosen.size() > 1) {
+        m_view.open_collection(std::move(chosen));
+    } else if (chosen.size() == 1) {
+        try_file(chosen.front());
     }
 }
 
-void MainWindow::drop(const std::string& path)
+void MainWindow::open_folder()
 {
+    m_view.focus_name_field();
+    if (std::optional<std::string> chosen = m_view.choose_folder()) {
+        m_view.open_collection({std::move(*chosen)});
+    }
+}
+
+bool MainWindow::takes_drop(const std::vector<std::string>& paths) const
+{
+    return is_collection(paths) || (paths.size() == 1 && m_open_shown);
+}
+
+void MainWindow::drop(const std::vector<std::string>& paths)
+{
+    if (is_collection(paths)) {
+        m_view.open_collection(paths);
+        return;
+    }
+    if (paths.size() != 1 || !m_open_shown) {
+        return;
+    }
+    m_view.focus_name_field();
+    m_view.start_dialog_at(paths.front());
+    try_file(paths.front());
+}
+
+void MainWindow::show_from_collection(const std::string& path)
+{
+    if (!m_activated) {
+        m_activated = true;
+        take_command_line(std::nullopt);
+    }
     m_view.focus_name_field();
     m_view.start_dialog_at(path);
     try_file(path);

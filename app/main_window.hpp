@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vexlor::app {
 
@@ -23,10 +24,15 @@ public:
     virtual void show_message_box(std::string_view text) = 0;
 
     // Runs the open-file dialog, which starts at the file it last chose or was given by
-    // start_dialog_at. Returns the chosen path as the file system spells it, or nothing when the
-    // user cancelled, which leaves the dialog's file as it was.
-    virtual std::optional<std::string> choose_file() = 0;
+    // start_dialog_at and takes one file or several. Returns the chosen paths as the file system
+    // spells them, or none when the user cancelled, which leaves the dialog's file as it was.
+    virtual std::vector<std::string> choose_files() = 0;
     virtual void start_dialog_at(const std::string& path) = 0;
+    // Runs the dialog that chooses a folder; nothing when the user cancelled.
+    virtual std::optional<std::string> choose_folder() = 0;
+
+    // Opens a collection window on `paths`, a folder or several files, beside this window.
+    virtual void open_collection(std::vector<std::string> paths) = 0;
 
     virtual void show_open_button(bool shown) = 0;
     virtual void focus_name_field() = 0;
@@ -52,12 +58,17 @@ public:
     // there is none.
     void activate(const std::optional<std::string>& first_argument);
 
-    // The Open button: runs the dialog and tries the chosen file. A cancel changes nothing.
+    // The Open button: runs the dialog and tries the chosen file; several files chosen open a
+    // collection window. A cancel changes nothing.
     void open();
+    // Open's folder: runs the folder dialog and opens a collection window on the chosen folder.
+    void open_folder();
 
     // Whether a file dropped on the window is taken: only while Open is shown, as a run started
-    // on a file shows that file alone.
+    // on a file shows that file alone. A folder or several files are always taken, for a
+    // collection window of their own.
     [[nodiscard]] bool takes_drops() const { return m_open_shown; }
+    [[nodiscard]] bool takes_drop(const std::vector<std::string>& paths) const;
 
     // What `key` pressed with `modifiers` does in the main window, by the rule of app/keys.hpp
     // with Open as it is now shown or hidden; the view then runs it as the button's click.
@@ -66,8 +77,13 @@ public:
         return app::key_action(key, modifiers, m_open_shown);
     }
 
-    // A file dropped on the window, tried as one chosen with Open; the dialog then starts at it.
-    void drop(const std::string& path);
+    // Files or folders dropped on the window: a folder or several files open a collection
+    // window; one file is tried as one chosen with Open, and the dialog then starts at it.
+    void drop(const std::vector<std::string>& paths);
+
+    // A file of a collection window, shown here as a file chosen with Open is. A window that has
+    // shown nothing yet starts as one started without a file, with Open shown.
+    void show_from_collection(const std::string& path);
 
     // The values of the last accepted file, with the figures at 0 after a failed Open; what the
     // More info window shows.

@@ -1,5 +1,8 @@
 #include "ui/application.hpp"
 
+#include "app/collection.hpp"
+#include "platform/qt/command_line.hpp"
+#include "ui/collection_window.hpp"
 #include "ui/main_window.hpp"
 #include "ui/windows.hpp"
 
@@ -40,7 +43,14 @@ int run(const std::function<void(std::string_view text)>& show_message,
         if (started) {
             started();
         }
-        main_window->show();
+        // A folder or several files open their collection alone; the main window shows when
+        // a row is opened.
+        if (std::vector<std::string> paths = platform::arguments_after_program();
+            app::is_collection(paths)) {
+            open_collection_window(std::move(paths));
+        } else {
+            main_window->show();
+        }
         // A failure kept before the loop starts would leave no loop to end.
         if (!g_failure) {
             QApplication::exec();

@@ -35,8 +35,9 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Creates the four windows, shows the main one and runs the event loop until the main window
-// closes, then destroys the windows. An exception thrown at start-up, or kept from a handler,
+// Creates the four windows, shows the main one, or a collection window where the command line
+// names a folder or several files, and runs the event loop until the last window closes, then
+// destroys the windows. An exception thrown at start-up, or kept from a handler,
 // ends the run early: `show_message` shows its text (what() of a std::exception) and the run
 // returns 0 as any other. `started`, when given, runs once the windows exist, before the main
 // window is shown.

@@ -1,11 +1,13 @@
 #include "ui/main_window.hpp"
 
+#include "app/collection.hpp"
 #include "app/keys.hpp"
 #include "app/texts.hpp"
 #include "platform/qt/command_line.hpp"
 #include "platform/qt/key_state.hpp"
 #include "platform/qt/message_box.hpp"
 #include "ui/application.hpp"
+#include "ui/collection_window.hpp"
 #include "ui/history_window.hpp"
 #include "ui/info_window.hpp"
 #include "ui/more_info_window.hpp"
@@ -17,6 +19,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMetaObject>
 #include <QMimeData>
 #include <QScreen>
@@ -95,10 +98,7 @@ QToolButton* make_button(QWidget* parent, const layout::Button& stored, app::Key
 {
     auto* button = new QToolButton(parent);
     button->setText(to_qstring(stored.caption));
-    // The hint names the button's key, as the button itself is never reached by the keyboard.
-    const std::string_view key = app::key_binding(action).name;
-    button->setToolTip(to_qstring(stored.hint) + QStringLiteral(" (") + to_qstring(key) +
-                       QLatin1Char(')'));
+    button->setToolTip(QString::fromStdString(app::button_tooltip(stored.hint, action)));
     button->setGeometry(to_qrect(stored.place));
     // Buttons never take the focus, so one of the fields always holds it and the fields'
     // Escape rule is the Escape key of the whole window.
@@ -141,17 +141,20 @@ unsigned modifiers_of(const QKeyEvent& event)
     return modifiers;
 }
 
-// The local file a drop carries, or nothing when it carries none.
-std::optional<std::string> dropped_file(const QMimeData* data)
+// The local files and folders a drop carries; none when it carries anything else.
+std::vector<std::string> dropped_paths(const QMimeData* data)
 {
-    if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) {
-        return std::nullopt;
+    std::vector<std::string> paths;
+    if (data == nullptr || !data->hasUrls()) {
+        return paths;
     }
-    const QUrl url = data->urls().constFirst();
-    if (!url.isLocalFile()) {
-        return std::nullopt;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) {
+            return {};
+        }
+        paths.push_back(platform::file_system_path(url.toLocalFile()));
     }
-    return platform::file_system_path(url.toLocalFile());
+    return paths;
 }
 
 } // namespace
@@ -234,6 +237,16 @@ void MainWindow::build_controls()
             [this] { run_handler([this] { history_clicked(); }); });
     connect(open_button, &QToolButton::clicked, this,
             [this] { run_handler([this] { open_clicked(); }); });
+    // A folder is opened from Open's menu, or with its key.
+    open_button->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(open_button, &QToolButton::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("Open files...\tCtrl+O"), this,
+                       [this] { run_handler([this] { open_clicked(); }); });
+        menu.addAction(QStringLiteral("Open folder...\tCtrl+Shift+O"), this,
+                       [this] { run_handler([this] { open_folder_clicked(); }); });
+        menu.exec(open_button->mapToGlobal(at));
+    });
     connect(more_info_button, &QToolButton::clicked, this,
             [this] { run_handler([this] { more_info_clicked(); }); });
 
@@ -326,6 +339,9 @@ bool MainWindow::run_key(const QKeyEvent& event)
     case app::KeyAction::open:
         run_handler([this] { open_clicked(); });
         break;
+    case app::KeyAction::open_folder:
+        run_handler([this] { open_folder_clicked(); });
+        break;
     case app::KeyAction::info:
         run_handler([this] { info_clicked(); });
         break;
@@ -354,7 +370,9 @@ void MainWindow::paintEvent(QPaintEvent* event)
 void MainWindow::activate()
 {
     std::optional<std::string> first_argument;
-    if (platform::argument_count() >= 1) {
+    // A run started on a collection shows it in a window of its own; this one starts empty.
+    if (platform::argument_count() >= 1 &&
+        !app::is_collection(platform::arguments_after_program())) {
         first_argument = platform::argument(1);
     }
     m_app.activate(first_argument);
@@ -362,17 +380,34 @@ void MainWindow::activate()
 
 void MainWindow::open_clicked() { m_app.open(); }
 
+void MainWindow::open_folder_clicked() { m_app.open_folder(); }
+
+void MainWindow::show_from_collection(const std::string& path)
+{
+    show();
+    raise();
+    activateWindow();
+    m_app.show_from_collection(path);
+}
+
 void MainWindow::show_message_box(std::string_view text) { show_message(text); }
 
-std::optional<std::string> MainWindow::choose_file()
+std::vector<std::string> MainWindow::choose_files()
 {
     if (!open_dialog.execute()) {
-        return std::nullopt;
+        return {};
     }
-    return open_dialog.file_name();
+    return open_dialog.files();
 }
 
 void MainWindow::start_dialog_at(const std::string& path) { open_dialog.set_file_name(path); }
+
+std::optional<std::string> MainWindow::choose_folder() { return open_dialog.execute_for_folder(); }
+
+void MainWindow::open_collection(std::vector<std::string> paths)
+{
+    open_collection_window(std::move(paths));
+}
 
 void MainWindow::show_open_button(bool shown) { open_button->setVisible(shown); }
 
@@ -396,20 +431,20 @@ void MainWindow::more_info_clicked()
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (m_app.takes_drops() && dropped_file(event->mimeData())) {
+    if (m_app.takes_drop(dropped_paths(event->mimeData()))) {
         event->acceptProposedAction();
     }
 }
 
 void MainWindow::dropEvent(QDropEvent* event)
 {
-    const std::optional<std::string> path = dropped_file(event->mimeData());
-    if (!m_app.takes_drops() || !path) {
+    const std::vector<std::string> paths = dropped_paths(event->mimeData());
+    if (!m_app.takes_drop(paths)) {
         event->ignore();
         return;
     }
     event->acceptProposedAction();
-    run_handler([this, &path] { m_app.drop(*path); });
+    run_handler([this, &paths] { m_app.drop(paths); });
 }
 
 } // namespace vexlor::ui

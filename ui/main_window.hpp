@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QDialog;
 class QFrame;
@@ -74,9 +75,13 @@ public:
     // Runs once per run of the program: later activations do nothing.
     void activate();
     void open_clicked();
+    void open_folder_clicked();
     void info_clicked();
     void history_clicked();
     void more_info_clicked();
+
+    // A file of a collection window, shown as a file chosen with Open, the window brought up.
+    void show_from_collection(const std::string& path);
 
     // The field that shows `number`, the value of its probe::Field, 1 to 12.
     [[nodiscard]] EditField* field(int number) const;
@@ -107,8 +112,10 @@ private:
 
     void set_field(probe::Field field, std::string_view text) override;
     void show_message_box(std::string_view text) override;
-    std::optional<std::string> choose_file() override;
+    std::vector<std::string> choose_files() override;
     void start_dialog_at(const std::string& path) override;
+    std::optional<std::string> choose_folder() override;
+    void open_collection(std::vector<std::string> paths) override;
     void show_open_button(bool shown) override;
     void focus_name_field() override;
     void close_window() override;

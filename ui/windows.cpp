@@ -1,5 +1,6 @@
 #include "ui/windows.hpp"
 
+#include "ui/collection_window.hpp"
 #include "ui/history_window.hpp"
 #include "ui/info_window.hpp"
 #include "ui/main_window.hpp"
@@ -17,6 +18,10 @@ void create_windows()
 
 void destroy_windows()
 {
+    // Each stops its reading and waits for the files in flight.
+    for (CollectionWindow* window : collection_windows()) {
+        delete window;
+    }
     delete more_info_window;
     more_info_window = nullptr;
     delete history_window;

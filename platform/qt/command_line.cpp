@@ -39,4 +39,11 @@ const std::string& argument(int index)
     return arguments[static_cast<std::size_t>(index)];
 }
 
+std::vector<std::string> arguments_after_program()
+{
+    const std::vector<std::string>& arguments = kept_arguments();
+    return arguments.empty() ? std::vector<std::string>()
+                             : std::vector<std::string>(arguments.begin() + 1, arguments.end());
+}
+
 } // namespace vexlor::platform

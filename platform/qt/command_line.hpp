@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace vexlor::platform {
 
@@ -15,5 +16,8 @@ int argument_count();
 
 // Argument `index`, counting the program's own path as 0; empty when there is no such argument.
 const std::string& argument(int index);
+
+// Every argument after the program's own path.
+std::vector<std::string> arguments_after_program();
 
 } // namespace vexlor::platform

@@ -29,7 +29,9 @@ TEST(Keys, EachButtonHasItsKeyWithExactlyItsModifiers)
         {"Ctrl+O with Open shown", Key::letter_o, ctrl, true, KeyAction::open},
         {"Ctrl+O with Open hidden", Key::letter_o, ctrl, false, std::nullopt},
         {"O alone types nothing in a read-only field", Key::letter_o, none, true, std::nullopt},
-        {"Ctrl+Shift+O", Key::letter_o, ctrl | app::shift, true, std::nullopt},
+        {"Ctrl+Shift+O", Key::letter_o, ctrl | app::shift, true, KeyAction::open_folder},
+        {"Ctrl+Shift+O with Open hidden", Key::letter_o, ctrl | app::shift, false, std::nullopt},
+        {"Shift+O", Key::letter_o, app::shift, true, std::nullopt},
         {"Ctrl+Alt+O", Key::letter_o, ctrl | app::alt, true, std::nullopt},
         {"F1", Key::f1, none, true, KeyAction::info},
         {"F1 with Open hidden", Key::f1, none, false, KeyAction::info},
@@ -60,6 +62,7 @@ TEST(Keys, EveryActionHasOneKeyNamedForItsTooltip)
     };
     const Case cases[] = {
         {KeyAction::open, "Ctrl+O"},
+        {KeyAction::open_folder, "Ctrl+Shift+O"},
         {KeyAction::info, "F1"},
         {KeyAction::history, "Ctrl+H"},
         {KeyAction::more_info, "Ctrl+M"},
@@ -71,6 +74,9 @@ TEST(Keys, EveryActionHasOneKeyNamedForItsTooltip)
         // The named key is the one the rule answers to.
         EXPECT_EQ(app::key_action(binding.key, binding.modifiers, true), c.action);
     }
+    // Open's tooltip names its folder's key too: no button shows that one.
+    EXPECT_EQ(app::button_tooltip("Open", KeyAction::open), "Open (Ctrl+O; a folder: Ctrl+Shift+O)");
+    EXPECT_EQ(app::button_tooltip("Info", KeyAction::info), "Info (F1)");
 }
 
 // A view that answers nothing: the key rule needs only whether Open is shown.
@@ -78,7 +84,9 @@ class SilentView final : public app::MainWindowView {
 public:
     void set_field(vexlor::probe::Field /*field*/, std::string_view /*text*/) override {}
     void show_message_box(std::string_view /*text*/) override {}
-    std::optional<std::string> choose_file() override { return std::nullopt; }
+    std::vector<std::string> choose_files() override { return {}; }
+    std::optional<std::string> choose_folder() override { return std::nullopt; }
+    void open_collection(std::vector<std::string> /*paths*/) override {}
     void start_dialog_at(const std::string& /*path*/) override {}
     void show_open_button(bool /*shown*/) override {}
     void focus_name_field() override {}

@@ -43,15 +43,43 @@ public:
     {
         events.push_back("message " + std::string(text));
     }
-    std::optional<std::string> choose_file() override
+    // The answers of the dialog that chooses several files at once, after those above.
+    std::deque<std::vector<std::string>> several_answers;
+    // What the folder dialog answers, one entry per run; nothing means Cancel.
+    std::deque<std::optional<std::string>> folder_answers;
+
+    std::vector<std::string> choose_files() override
     {
         events.emplace_back("dialog");
-        std::optional<std::string> answer;
+        std::vector<std::string> answer;
         if (!dialog_answers.empty()) {
-            answer = dialog_answers.front();
+            if (dialog_answers.front()) {
+                answer.push_back(*dialog_answers.front());
+            }
             dialog_answers.pop_front();
+        } else if (!several_answers.empty()) {
+            answer = several_answers.front();
+            several_answers.pop_front();
         }
         return answer;
+    }
+    std::optional<std::string> choose_folder() override
+    {
+        events.emplace_back("folder dialog");
+        std::optional<std::string> answer;
+        if (!folder_answers.empty()) {
+            answer = folder_answers.front();
+            folder_answers.pop_front();
+        }
+        return answer;
+    }
+    void open_collection(std::vector<std::string> paths) override
+    {
+        std::string event = "collection";
+        for (const std::string& path : paths) {
+            event += " " + path;
+        }
+        events.push_back(event);
     }
     void start_dialog_at(const std::string& path) override
     {
@@ -340,15 +368,92 @@ TEST(DroppedFile, TriedAsAChosenFile)
     window.activate(std::nullopt);
     view.events.clear();
 
-    window.drop(film);
+    window.drop({film});
     EXPECT_EQ(view.events, (Events{"focus Name", "dialog starts at " + film}));
     EXPECT_EQ(view.fields[Field::name], "dropped.avi");
     EXPECT_EQ(window.report().average_rate, 125);
 
     view.events.clear();
-    window.drop(missing);
+    window.drop({missing});
     EXPECT_EQ(view.events, (Events{"focus Name", "dialog starts at " + missing, k_cannot_open}));
     EXPECT_EQ(view.fields[Field::name], "dropped.avi");
+    EXPECT_EQ(window.report().average_rate, 0);
+}
+
+TEST(Collections, SeveralFilesOrAFolderOpenACollectionWindowWhateverTheMainWindowShows)
+{
+    const TempDir dir;
+    const std::string film = (dir / "film.avi").string();
+    write_film(film);
+    const std::string other = (dir / "other.avi").string();
+    write_film(other);
+    const std::string folder = dir.path().string();
+    for (const bool started_on_file : {false, true}) {
+        SCOPED_TRACE(started_on_file);
+        RecordingView view;
+        MainWindow window(view);
+        window.activate(started_on_file ? std::optional(film) : std::nullopt);
+        EXPECT_TRUE(window.takes_drop({folder}));
+        EXPECT_TRUE(window.takes_drop({film, other}));
+        // One file follows the rule of a dropped file: taken only while Open is shown.
+        EXPECT_EQ(window.takes_drop({film}), !started_on_file);
+        EXPECT_FALSE(window.takes_drop({}));
+        view.events.clear();
+        const int field_writes = view.field_writes;
+
+        window.drop({folder});
+        window.drop({film, other});
+        EXPECT_EQ(view.events, (Events{"collection " + folder, "collection " + film + " " + other}));
+        EXPECT_EQ(view.field_writes, field_writes);
+    }
+}
+
+TEST(Collections, OpenTakesSeveralFilesAndAFolder)
+{
+    const TempDir dir;
+    const std::string film = (dir / "film.avi").string();
+    write_film(film);
+    const std::string other = (dir / "other.avi").string();
+    RecordingView view;
+    MainWindow window(view);
+    window.activate(std::nullopt);
+    view.events.clear();
+
+    view.several_answers.push_back({film, other});
+    window.open();
+    view.folder_answers.emplace_back(std::nullopt);
+    window.open_folder();
+    view.folder_answers.emplace_back(dir.path().string());
+    window.open_folder();
+    EXPECT_EQ(view.events, (Events{"focus Name", "dialog", "collection " + film + " " + other,
+                                   "focus Name", "folder dialog", "focus Name", "folder dialog",
+                                   "collection " + dir.path().string()}));
+    EXPECT_EQ(view.field_writes, 0);
+}
+
+TEST(Collections, AFileOfACollectionIsShownAsAChosenFile)
+{
+    const TempDir dir;
+    const std::string film = (dir / "film.avi").string();
+    write_film(film);
+    const std::string small = (dir / "small.avi").string();
+    write_small(small);
+
+    // A run started on a folder shows the main window first for a file of its collection.
+    RecordingView view;
+    MainWindow window(view);
+    window.show_from_collection(film);
+    EXPECT_EQ(view.events, (Events{"Open shown", "focus Name", "dialog starts at " + film}));
+    EXPECT_EQ(view.fields[Field::name], "film.avi");
+    EXPECT_EQ(window.report().average_rate, 125);
+    EXPECT_TRUE(window.takes_drops());
+
+    // Later activations find the window started; a refused file is told as Open tells it.
+    view.events.clear();
+    window.activate(film);
+    window.show_from_collection(small);
+    EXPECT_EQ(view.events, (Events{"focus Name", "dialog starts at " + small, k_not_divx}));
+    EXPECT_EQ(view.fields[Field::name], "film.avi");
     EXPECT_EQ(window.report().average_rate, 0);
 }
 

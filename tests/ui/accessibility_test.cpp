@@ -134,7 +134,8 @@ private slots:
         const std::pair<QToolButton*, QString> expected[] = {
             {main_window->info_button, QStringLiteral("Info about program (F1)")},
             {main_window->history_button, QStringLiteral("History of program (Ctrl+H)")},
-            {main_window->open_button, QStringLiteral("Open *.avi file (Ctrl+O)")},
+            {main_window->open_button,
+             QStringLiteral("Open *.avi file (Ctrl+O; a folder: Ctrl+Shift+O)")},
             {main_window->more_info_button, QStringLiteral("Show me more (Ctrl+M)")},
         };
         for (const auto& [button, tooltip] : expected) {

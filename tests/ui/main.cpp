@@ -22,6 +22,7 @@ std::unique_ptr<QObject> make_secondary_windows_test();
 std::unique_ptr<QObject> make_hostile_open_test();
 std::unique_ptr<QObject> make_legibility_test();
 std::unique_ptr<QObject> make_accessibility_test();
+std::unique_ptr<QObject> make_collection_window_test();
 std::unique_ptr<QObject> make_legibility_without_arial_metrics_test();
 
 namespace {
@@ -77,6 +78,7 @@ int main(int argc, char** argv)
         {"HostileOpen", make_hostile_open_test},
         {"Legibility", make_legibility_test},
         {"Accessibility", make_accessibility_test},
+        {"CollectionWindow", make_collection_window_test},
         // A desktop whose only fonts are DejaVu.
         {"LegibilityWithoutArialMetrics", make_legibility_without_arial_metrics_test, true}};
     std::string_view only;

@@ -100,34 +100,26 @@ private slots:
     {
         QTest::addColumn<QString>("file");     // written in the test's folder; "" for none
         QTest::addColumn<QString>("argument"); // the first argument; "<file>" for its path
-        QTest::addColumn<QString>("second");   // a further argument, or "" for none
         QTest::addColumn<QString>("sample");   // "small" (4096 bytes), "not avi", or "" for the usual
         QTest::addColumn<bool>("accepted");
         QTest::newRow("accepted file") << "movie.avi"
-                                       << "<file>" << "" << "" << true;
+                                       << "<file>" << "" << true;
         QTest::newRow("path with blanks") << "my films/the movie.avi"
-                                          << "<file>" << "" << "" << true;
-        QTest::newRow("only the first argument counts")
-            << "movie.avi"
-            << "<file>"
-            << "missing.avi" << "" << true;
+                                          << "<file>" << "" << true;
         QTest::newRow("path longer than 1199 characters") << "<deep>/movie.avi"
-                                                          << "<file>" << "" << "" << true;
+                                                          << "<file>" << "" << true;
         QTest::newRow("missing file") << ""
-                                      << "<folder>/missing.avi" << "" << "" << false;
+                                      << "<folder>/missing.avi" << "" << false;
         QTest::newRow("file of 4096 bytes") << "tiny.avi"
-                                            << "<file>" << "" << "small" << false;
+                                            << "<file>" << "small" << false;
         QTest::newRow("file that is not AVI") << "sound.avi"
-                                              << "<file>" << "" << "not avi" << false;
-        QTest::newRow("folder") << ""
-                                << "<folder>" << "" << "" << false;
+                                              << "<file>" << "not avi" << false;
     }
 
     void commandLineFile()
     {
         QFETCH(QString, file);
         QFETCH(QString, argument);
-        QFETCH(QString, second);
         QFETCH(QString, sample);
         QFETCH(bool, accepted);
 
@@ -155,10 +147,7 @@ private slots:
         } else if (first.rfind("<folder>", 0) == 0) {
             first.replace(0, 8, folder);
         }
-        std::vector<std::string> arguments{first};
-        if (!second.isEmpty()) {
-            arguments.push_back(second.toStdString());
-        }
+        const std::vector<std::string> arguments{first};
 
         WindowsFixture windows(arguments);
         main_window->show();
@@ -178,6 +167,33 @@ private slots:
                      "a refused command-line file must end the program");
             QCOMPARE(WindowsFixture::field_texts(), QStringList(12, QString()));
         }
+    }
+
+    // A folder or several files are a collection, shown in a window of its own: the main
+    // window, shown later for one of its files, starts as one started without a file.
+    void commandLineCollection_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("a folder") << true;
+        QTest::newRow("two files, one of them missing") << false;
+    }
+
+    void commandLineCollection()
+    {
+        QFETCH(bool, folder);
+        const test::TempDir scratch;
+        const std::string film = scratch.path().string() + "/movie.avi";
+        QVERIFY(test::write_sample_avi(film, {}));
+        const std::vector<std::string> arguments =
+            folder ? std::vector<std::string>{scratch.path().string()}
+                   : std::vector<std::string>{film, scratch.path().string() + "/missing.avi"};
+        WindowsFixture windows(arguments);
+        main_window->show();
+        main_window->activate();
+        QVERIFY(!main_window->open_button->isHidden());
+        QCOMPARE(main_window->command_line_path(), std::string());
+        QVERIFY(windows.messages.empty());
+        QCOMPARE(WindowsFixture::field_texts(), QStringList(12, QString()));
     }
 
     void commandLineFileIsAnalysedOnce()

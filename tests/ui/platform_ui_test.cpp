@@ -105,7 +105,7 @@ private slots:
         std::optional<std::string> answer;
         dialog.set_chooser([&](const std::string& start) {
             starts.push_back(start);
-            return answer;
+            return answer ? std::vector<std::string>{*answer} : std::vector<std::string>{};
         });
 
         answer = "/films/first.avi";

@@ -37,6 +37,9 @@ public:
     std::vector<std::string> dialog_starts;
     // What the dialog answers, one entry per run; nothing means Cancel.
     std::deque<std::optional<std::string>> dialog_answers;
+    // The same for the folder dialog, and how often it ran.
+    std::deque<std::optional<std::string>> folder_answers;
+    int folder_dialogs = 0;
     TempDir folder;
 
     // Creates the windows for a run with the given arguments after the program's path.
@@ -62,10 +65,21 @@ public:
         };
         ui::main_window->open_dialog.set_chooser([this](const std::string& start) {
             dialog_starts.push_back(start);
-            std::optional<std::string> answer;
+            std::vector<std::string> answer;
             if (!dialog_answers.empty()) {
-                answer = dialog_answers.front();
+                if (dialog_answers.front()) {
+                    answer.push_back(*dialog_answers.front());
+                }
                 dialog_answers.pop_front();
+            }
+            return answer;
+        });
+        ui::main_window->open_dialog.set_folder_chooser([this](const std::string& /*start*/) {
+            ++folder_dialogs;
+            std::optional<std::string> answer;
+            if (!folder_answers.empty()) {
+                answer = folder_answers.front();
+                folder_answers.pop_front();
             }
             return answer;
         });
