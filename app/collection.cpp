@@ -90,8 +90,9 @@ bool is_collection(const std::vector<std::string>& paths)
     return paths.size() > 1 || (paths.size() == 1 && platform::is_folder(paths.front()));
 }
 
-CollectionRun::CollectionRun(std::vector<std::string> paths, unsigned jobs)
-    : m_thread([this, jobs, paths = std::move(paths)](std::stop_token stop) mutable {
+CollectionRun::CollectionRun(std::vector<std::string> paths, unsigned jobs, Wake wake)
+    : m_wake(std::move(wake)),
+      m_thread([this, jobs, paths = std::move(paths)](std::stop_token stop) mutable {
           run(std::move(stop), std::move(paths), jobs);
       })
 {}
@@ -118,7 +119,9 @@ void CollectionRun::run(std::stop_token stop, std::vector<std::string> paths, un
                 append_number(m_pending, result.text.size());
                 m_pending += result.text;
             }
-            m_done.fetch_add(1, std::memory_order_relaxed);
+            if (m_done.fetch_add(1, std::memory_order_relaxed) == 0 && m_wake) {
+                m_wake();
+            }
         });
     cli::BatchItem item;
     while (!stop.stop_requested() && source.next(item, stop)) {
@@ -132,22 +135,29 @@ void CollectionRun::run(std::stop_token stop, std::vector<std::string> paths, un
     m_found.store(source.found(), std::memory_order_relaxed);
     m_walk_over.store(walk_over);
     m_finished.store(true);
+    if (m_wake) {
+        m_wake();
+    }
 }
 
-std::size_t CollectionRun::take_rows(Sheet& sheet)
+std::size_t CollectionRun::take_rows(Sheet& sheet, std::size_t most)
 {
-    m_taking.clear();
-    {
-        const std::lock_guard lock(m_mutex);
-        m_pending.swap(m_taking);
-    }
     std::size_t taken = 0;
-    std::string_view rest = m_taking;
-    while (!rest.empty()) {
+    while (taken < most) {
+        if (m_taken == m_taking.size()) {
+            m_taking.clear();
+            m_taken = 0;
+            const std::lock_guard lock(m_mutex);
+            m_pending.swap(m_taking);
+        }
+        if (m_taking.empty()) {
+            break;
+        }
+        std::string_view rest = std::string_view(m_taking).substr(m_taken);
         const std::size_t from = read_number(rest);
         const std::size_t size = read_number(rest);
         sheet.add(rest.substr(0, size), from);
-        rest.remove_prefix(size);
+        m_taken += 2 * sizeof(std::size_t) + size;
         ++taken;
     }
     return taken;

@@ -7,8 +7,10 @@
 #include "app/sheet.hpp"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -30,8 +32,13 @@ public:
         bool finished = false;   // every file found has been read, or the run was stopped
     };
 
+    // Called on the reading thread when the first rows are ready and when the run is over, so
+    // that a window shows them at once rather than at its next look; it must only wake the
+    // window's thread.
+    using Wake = std::function<void()>;
+
     // Starts reading at once. `jobs` as vexlor-cli's -j; 0 for one per core.
-    explicit CollectionRun(std::vector<std::string> paths, unsigned jobs = 0);
+    explicit CollectionRun(std::vector<std::string> paths, unsigned jobs = 0, Wake wake = {});
     CollectionRun(const CollectionRun&) = delete;
     CollectionRun& operator=(const CollectionRun&) = delete;
     // Stops the run and waits for the files in flight.
@@ -41,19 +48,23 @@ public:
     void stop() { m_thread.request_stop(); }
     [[nodiscard]] bool stopped() const { return m_thread.get_stop_token().stop_requested(); }
 
-    // Moves the rows read since the last call to the end of `sheet`; returns how many.
-    std::size_t take_rows(Sheet& sheet);
+    // Moves the rows read since the last call, up to `most` of them, to the end of `sheet`;
+    // returns how many. The rest wait for the next call: a window takes a few thousand at a
+    // time, and keeps answering between them.
+    std::size_t take_rows(Sheet& sheet, std::size_t most = std::numeric_limits<std::size_t>::max());
 
     [[nodiscard]] Progress progress() const;
 
 private:
     void run(std::stop_token stop, std::vector<std::string> paths, unsigned jobs);
 
+    Wake m_wake;
     mutable std::mutex m_mutex;
     // Rows rendered and not yet taken, back to back: for each, where its folder starts and the
     // length of its text, then the text.
     std::string m_pending;
-    std::string m_taking; // the caller's, kept for its room
+    std::string m_taking;    // the caller's, kept for its room
+    std::size_t m_taken = 0; // how much of m_taking is in the sheet
     std::atomic<std::uint64_t> m_done{0};
     std::atomic<std::uint64_t> m_found{0};
     std::atomic<bool> m_walk_over{false};

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 
 namespace vexlor::app {
 
@@ -183,6 +184,41 @@ void render_row(const cli::FileResult& result, std::string& out)
     }
 }
 
+// Which of a row's shared cells holds each column's text; the others are kept with the path.
+constexpr std::size_t k_not_shared = std::numeric_limits<std::size_t>::max();
+
+constexpr std::size_t shared_index(SheetColumn column)
+{
+    switch (column) {
+    case SheetColumn::name:
+    case SheetColumn::folder:
+    case SheetColumn::file_size:
+    case SheetColumn::time:
+        return k_not_shared;
+    case SheetColumn::codec:
+        return 0;
+    case SheetColumn::video_size:
+        return 1;
+    case SheetColumn::fps:
+        return 2;
+    case SheetColumn::audio_codec:
+        return 3;
+    case SheetColumn::sampling_rate:
+        return 4;
+    case SheetColumn::channels:
+        return 5;
+    case SheetColumn::subtitles:
+        return 6;
+    case SheetColumn::divx_profile:
+        return 7;
+    case SheetColumn::pitfalls:
+        return 8;
+    case SheetColumn::converter:
+        return 9;
+    }
+    return k_not_shared;
+}
+
 std::string_view SheetRow::cell(SheetColumn column) const
 {
     switch (column) {
@@ -190,16 +226,25 @@ std::string_view SheetRow::cell(SheetColumn column) const
         return {m_text + m_name_start, m_path_length - m_name_start};
     case SheetColumn::folder:
         return {m_text + m_folder_start, m_name_start - m_folder_start};
+    case SheetColumn::file_size:
+        return {m_text + m_path_length + 1, m_file_size_length};
+    case SheetColumn::time:
+        return {m_text + m_path_length + 1 + m_file_size_length + 1, m_time_length};
     default:
-        break;
+        return (*m_shared)[m_shared_cells[shared_index(column)]];
     }
-    const std::size_t index = static_cast<std::size_t>(column) - 2;
-    std::size_t start = m_path_length + 1;
-    for (std::size_t i = 0; i < index; ++i) {
-        start += m_cell_lengths[i] + std::size_t{1};
-    }
-    return {m_text + start, m_cell_lengths[index]};
 }
+
+// The texts kept once: each text's number, and the text by its number.
+struct Sheet::Shared {
+    std::unordered_map<std::string_view, std::uint32_t> numbers;
+    std::vector<std::string_view> texts;
+};
+
+Sheet::Sheet() : m_shared(std::make_unique<Shared>()) {}
+Sheet::Sheet(Sheet&&) noexcept = default;
+Sheet& Sheet::operator=(Sheet&&) noexcept = default;
+Sheet::~Sheet() = default;
 
 char* Sheet::room(std::size_t size)
 {
@@ -215,38 +260,56 @@ char* Sheet::room(std::size_t size)
     return room;
 }
 
+std::uint32_t Sheet::shared(std::string_view text)
+{
+    const auto found = m_shared->numbers.find(text);
+    if (found != m_shared->numbers.end()) {
+        return found->second;
+    }
+    char* kept = room(text.size());
+    std::memcpy(kept, text.data(), text.size());
+    const std::string_view view(kept, text.size());
+    const auto number = static_cast<std::uint32_t>(m_shared->texts.size());
+    m_shared->texts.push_back(view);
+    m_shared->numbers.emplace(view, number);
+    return number;
+}
+
 void Sheet::add(std::string_view rendered, std::size_t walked_from)
 {
     SheetRow row;
+    row.m_shared = &m_shared->texts;
     row.m_accepted = rendered.size() > 0 && rendered[0] == 'A';
     row.m_may_not_play = rendered.size() > 1 && rendered[1] == '1';
     std::string_view rest = rendered.substr(std::min<std::size_t>(2, rendered.size()));
     const std::string_view path = rest.substr(0, rest.find('\0'));
     rest.remove_prefix(std::min(rest.size(), path.size() + 1));
 
-    std::array<std::string_view, SheetRow::k_stored_cells> cells;
-    for (std::string_view& cell : cells) {
+    std::string_view file_size;
+    std::string_view time;
+    for (const SheetColumn column : k_stored_columns) {
         const std::size_t end = std::min(rest.find('\0'), rest.size());
-        cell = rest.substr(0, std::min(end, k_most_cell_bytes));
+        const std::string_view cell = rest.substr(0, std::min(end, k_most_cell_bytes));
         rest.remove_prefix(std::min(rest.size(), end + 1));
+        if (column == SheetColumn::file_size) {
+            file_size = cell;
+        } else if (column == SheetColumn::time) {
+            time = cell;
+        } else {
+            row.m_shared_cells[shared_index(column)] = shared(cell);
+        }
     }
-    std::size_t size = path.size() + 1;
-    for (const std::string_view cell : cells) {
-        size += cell.size() + 1;
-    }
-    char* text = room(size);
+    char* text = room(path.size() + file_size.size() + time.size() + 3);
     row.m_text = text;
-    std::memcpy(text, path.data(), path.size());
-    text += path.size();
-    *text++ = '\0';
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        std::memcpy(text, cells[i].data(), cells[i].size());
-        text += cells[i].size();
+    for (const std::string_view part : {path, file_size, time}) {
+        std::memcpy(text, part.data(), part.size());
+        text += part.size();
         *text++ = '\0';
-        row.m_cell_lengths[i] = static_cast<std::uint16_t>(cells[i].size());
     }
-
     row.m_path_length = static_cast<std::uint32_t>(path.size());
+    row.m_file_size_length = static_cast<std::uint16_t>(file_size.size());
+    row.m_time_length = static_cast<std::uint16_t>(time.size());
+
     const platform::PathParts parts = platform::split_path(path);
     const std::size_t name_start = parts.folder.size();
     std::size_t folder_start = 0;
@@ -276,6 +339,8 @@ void Sheet::clear()
     m_blocks.clear();
     m_block_left = 0;
     m_block_next = nullptr;
+    m_shared->numbers.clear();
+    m_shared->texts.clear();
     m_refused = 0;
     m_may_not_play = 0;
 }

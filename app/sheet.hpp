@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -85,29 +86,34 @@ public:
 
 private:
     friend class Sheet;
-    static constexpr std::size_t k_stored_cells = k_sheet_column_count - 2;
+    // The cells that a collection repeats from file to file (the codecs, the rates, the
+    // converter) are kept once for the whole sheet; the others after the path.
+    static constexpr std::size_t k_shared_cells = 10;
 
-    const char* m_text = nullptr;
+    const char* m_text = nullptr; // the path, the file size and the time, each ending in NUL
+    const std::vector<std::string_view>* m_shared = nullptr;
     std::uint32_t m_path_length = 0;
     std::uint32_t m_folder_start = 0;
     std::uint32_t m_name_start = 0;
-    // The cells after the path, from File size on, each ending in a NUL byte.
-    std::array<std::uint16_t, k_stored_cells> m_cell_lengths{};
+    std::uint16_t m_file_size_length = 0;
+    std::uint16_t m_time_length = 0;
+    std::array<std::uint32_t, k_shared_cells> m_shared_cells{};
     bool m_accepted = false;
     bool m_may_not_play = false;
 };
 
 // The rows in the order the files were found. Rows only ever come at the end, so a row's number
-// never changes; their texts lie in large blocks, a hundred thousand rows in a few tens of
-// megabytes.
+// never changes; their texts lie in large blocks, and a text that many rows hold is kept once,
+// so that a hundred thousand rows take about ten megabytes.
 class Sheet {
 public:
-    Sheet() = default;
+    Sheet();
     Sheet(const Sheet&) = delete;
     Sheet& operator=(const Sheet&) = delete;
     // A row's texts stay where they are when the sheet moves.
-    Sheet(Sheet&&) = default;
-    Sheet& operator=(Sheet&&) = default;
+    Sheet(Sheet&&) noexcept;
+    Sheet& operator=(Sheet&&) noexcept;
+    ~Sheet();
 
     // Adds a row from render_row's text. `walked_from` is the length of the opened folder's path
     // for a file found below it, whose Folder then shows the folders between; 0 for a file
@@ -124,12 +130,19 @@ public:
     void clear();
 
 private:
-    char* room(std::size_t size);
+    struct Shared;
 
-    std::vector<SheetRow> m_rows;
+    char* room(std::size_t size);
+    // The number of `text` among the texts kept once, kept now if it is new.
+    std::uint32_t shared(std::string_view text);
+
+    // A deque, not a vector: it grows without a copy of every row at twice its size.
+    std::deque<SheetRow> m_rows;
     std::vector<std::unique_ptr<char[]>> m_blocks;
     std::size_t m_block_left = 0;
     char* m_block_next = nullptr;
+    // On the heap, so that the rows' pointer to it holds when the sheet moves.
+    std::unique_ptr<Shared> m_shared;
     std::size_t m_refused = 0;
     std::size_t m_may_not_play = 0;
 };

@@ -42,6 +42,8 @@ namespace {
 // Often enough that rows seem to come as they are read, seldom enough that a collection read at
 // the disk's speed costs the window little.
 constexpr std::chrono::milliseconds k_take_interval{50};
+// Rows added at one go: a few milliseconds' work for the table, so the window answers between.
+constexpr std::size_t k_most_rows_at_once = 2000;
 
 std::vector<QPointer<CollectionWindow>> g_windows;
 
@@ -71,14 +73,15 @@ std::vector<std::string> dropped_paths(const QMimeData* data)
 
 } // namespace
 
-void SheetModel::take_rows(app::CollectionRun& run)
+std::size_t SheetModel::take_rows(app::CollectionRun& run, std::size_t most)
 {
-    if (run.take_rows(m_sheet) == 0) {
-        return;
+    const std::size_t taken = run.take_rows(m_sheet, most);
+    if (taken > 0) {
+        beginInsertRows({}, m_rows, static_cast<int>(m_sheet.size()) - 1);
+        m_rows = static_cast<int>(m_sheet.size());
+        endInsertRows();
     }
-    beginInsertRows({}, m_rows, static_cast<int>(m_sheet.size()) - 1);
-    m_rows = static_cast<int>(m_sheet.size());
-    endInsertRows();
+    return taken;
 }
 
 void SheetModel::clear()
@@ -181,7 +184,11 @@ CollectionWindow::CollectionWindow(std::vector<std::string> paths)
     open(std::move(paths));
 }
 
-CollectionWindow::~CollectionWindow() = default;
+CollectionWindow::~CollectionWindow()
+{
+    // The run's thread wakes this window: it ends while the window is whole.
+    m_run.reset();
+}
 
 void CollectionWindow::build_controls()
 {
@@ -305,7 +312,10 @@ void CollectionWindow::open(std::vector<std::string> paths)
     m_opened = std::move(paths);
     setWindowTitle(to_qstring(app::collection_caption(m_opened)));
     m_run_finished = false;
-    m_run = std::make_unique<app::CollectionRun>(m_opened);
+    m_run = std::make_unique<app::CollectionRun>(m_opened, 0, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { run_handler([this] { take_rows(); }); }, Qt::QueuedConnection);
+    });
     stop_button->setEnabled(true);
     progress_bar->show();
     m_timer.start();
@@ -319,7 +329,21 @@ void CollectionWindow::take_rows()
     }
     // The progress first: a finished run has delivered every row before it says so.
     const app::CollectionRun::Progress progress = m_run->progress();
-    model->take_rows(*m_run);
+    if (model->take_rows(*m_run, k_most_rows_at_once) == k_most_rows_at_once) {
+        // More wait: taken after the window has drawn and answered what came meanwhile.
+        if (!m_more_queued) {
+            m_more_queued = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_more_queued = false;
+                    run_handler([this] { take_rows(); });
+                },
+                Qt::QueuedConnection);
+        }
+        show_status();
+        return;
+    }
     if (progress.finished) {
         m_run_finished = true;
         m_timer.stop();

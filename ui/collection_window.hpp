@@ -32,8 +32,8 @@ public:
     explicit SheetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
     [[nodiscard]] const app::Sheet& sheet() const { return m_sheet; }
-    // Takes the rows `run` has read since the last call.
-    void take_rows(app::CollectionRun& run);
+    // Takes up to `most` of the rows `run` has read since the last call; returns how many.
+    std::size_t take_rows(app::CollectionRun& run, std::size_t most);
     void clear();
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
@@ -122,6 +122,7 @@ private:
     std::unique_ptr<app::CollectionRun> m_run;
     bool m_run_finished = false;
     QTimer m_timer;
+    bool m_more_queued = false;
     std::string m_last_export;
 };
 

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
+#include <utility>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,13 +46,17 @@ struct Films {
     }
 };
 
-void run_to_end(CollectionRun& run, Sheet& sheet)
+// Takes the rows as a window does, `most` at a time, until the run is over and all are in.
+void run_to_end(CollectionRun& run, Sheet& sheet,
+                std::size_t most = std::numeric_limits<std::size_t>::max())
 {
-    while (!run.progress().finished) {
-        run.take_rows(sheet);
+    for (;;) {
+        const bool finished = run.progress().finished;
+        if (run.take_rows(sheet, most) == 0 && finished) {
+            return;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    run.take_rows(sheet);
 }
 
 TEST(Collection, AFolderOrSeveralPathsAreACollectionAndOneFileIsNot)
@@ -79,11 +85,13 @@ TEST(Collection, RowsComeInTheWalksOrderWithFoldersBelowTheOpenedOne)
 {
     const Films films;
     const std::string folder = films.dir.path().string();
-    for (const unsigned jobs : {1U, 4U}) {
+    // A window that takes two rows at a time sees the same rows as one that takes them all.
+    for (const auto& [jobs, most] : {std::pair{1U, std::size_t{2}},
+                                     std::pair{4U, std::numeric_limits<std::size_t>::max()}}) {
         SCOPED_TRACE(jobs);
         CollectionRun run({folder, films.dir.path("b/film 2.avi")}, jobs);
         Sheet sheet;
-        run_to_end(run, sheet);
+        run_to_end(run, sheet, most);
         const CollectionRun::Progress progress = run.progress();
         EXPECT_TRUE(progress.walk_over);
         EXPECT_EQ(progress.done, 6U);
