@@ -7,11 +7,14 @@ namespace vexlor::app {
 namespace {
 
 constexpr std::string_view k_usage =
-    "Usage: vexlor [FILE]\n"
+    "Usage: vexlor [FILE | FOLDER | FILE FILE...]\n"
     "Shows in a small window what one AVI video file holds: video codec, frame size, playing\n"
     "time, frames per second, audio format, sampling rate, channels and subtitles beside it.\n"
     "Only the first 12489 bytes of the file are read. Without a FILE, the window opens empty,\n"
     "to choose one with Open or drop one on it.\n"
+    "A FOLDER, or more than one FILE, opens a sheet with a row for each film: every file below\n"
+    "the folder whose name ends in .avi or .divx, and each file named, in the order vexlor-cli\n"
+    "reports them.\n"
     "\n"
     "  --help      show this help\n"
     "  --version   show the version\n"

@@ -1,5 +1,5 @@
 // vexlor: the desktop program. Shows what one AVI file holds, the file given as the first
-// argument or chosen with Open.
+// argument or chosen with Open, or a sheet of the films a folder or several files stand for.
 #include "app/start_options.hpp"
 #include "platform/qt/command_line.hpp"
 #include "platform/qt/display.hpp"

@@ -20,7 +20,7 @@ TEST(StartOptions, OnlyTheExactOptionsAreAnswered)
     };
     const Case cases[] = {
         {"version", "--version", "vexlor "},
-        {"help", "--help", "Usage: vexlor [FILE]\n"},
+        {"help", "--help", "Usage: vexlor [FILE | FOLDER | FILE FILE...]\n"},
         {"no argument", "", ""},
         {"a file", "film.avi", ""},
         {"a file named like an option, with a path", "./--help", ""},

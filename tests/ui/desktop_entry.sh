@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the project to a fresh prefix and starts the program the way a file manager's
 # "Open with Vexlor" does: from the installed menu entry's Exec line, on a file whose name has
-# a blank in it.
+# a blank in it, and on two such files, which open one program with a sheet of both.
 # Usage: desktop_entry.sh CMAKE BUILD_DIR WRITE_SAMPLE_AVI
 set -euo pipefail
 cmake_command="$1"
@@ -35,22 +35,38 @@ film="$work/my films/the movie.avi"
 mkdir -p "$(dirname "$film")"
 "$write_sample_avi" "$film"
 
-# %f stands for one file, passed as one argument however many blanks its name has.
-read -r -a words <<<"$(key Exec)"
-command_line=()
-for word in "${words[@]}"; do
-    if [ "$word" = "%f" ]; then
-        command_line+=("$film")
-    else
-        command_line+=("$word")
-    fi
-done
-PATH="$prefix/bin:$PATH" "${command_line[@]}" &
-app=$!
-app_pids+=("$app")
+# %F stands for the files chosen, each passed as one argument however many blanks its name has.
+# Runs the entry's command line on the given files in the background.
+start_from_entry() {
+    local words command_line=()
+    read -r -a words <<<"$(key Exec)"
+    for word in "${words[@]}"; do
+        if [ "$word" = "%F" ]; then
+            command_line+=("$@")
+        else
+            command_line+=("$word")
+        fi
+    done
+    PATH="$prefix/bin:$PATH" "${command_line[@]}" &
+    app=$!
+    app_pids+=("$app")
+}
+
+# One file: the window of that file.
+start_from_entry "$film"
 window="$(wait_for_window '^Vexlor \[0\.15\]$')"
 wait_until_shown "$window" "88x13+90+26" || fail "the Name field stayed empty"
 type_into "$window" Escape
 wait_for_exit "$app"
 [ "$exit_status" = 0 ] || fail "Escape ended the program with status $exit_status"
-echo "1 passed, 0 failed"
+
+# Two files, as a file manager passes a selection: one program with a sheet of both.
+second="$work/my films/another movie.avi"
+"$write_sample_avi" "$second"
+start_from_entry "$film" "$second"
+window="$(wait_for_window '^2 files - Vexlor \[0\.15\]$')" \
+    || fail "two files did not open the collection window"
+type_into "$window" Escape
+wait_for_exit "$app"
+[ "$exit_status" = 0 ] || fail "Escape ended the collection with status $exit_status"
+echo "2 passed, 0 failed"

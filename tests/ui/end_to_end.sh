@@ -6,6 +6,8 @@
 # and Escape there ends the program. Started on nothing it
 # shows the empty window; started from a shell without XDG_RUNTIME_DIR it prints nothing and
 # leaves nothing behind; started on a missing file it shows the message and ends after OK.
+# Started on a folder it shows the collection window alone, whose row opens in the main window
+# from the keyboard, each closing with Escape.
 # Screenshots of the filled window, with the fonts installed and on a desktop without the
 # Arial-metric fonts, are left in ARTEFACTS.
 # Usage: end_to_end.sh VEXLOR WRITE_SAMPLE_AVI ARTEFACTS [FONTCONFIG_WITHOUT_ARIAL_METRICS]
@@ -164,5 +166,28 @@ kill -0 "$app" 2>/dev/null || fail "the program ended before the message was dis
 type_into "$box" Return
 wait_for_exit "$app"
 [ "$exit_status" = 0 ] || fail "the program ended with status $exit_status after the message"
+
+next_case "a folder: the collection window, used from the keyboard alone"
+mkdir -p "$work/films/deeper"
+cp "$work/movie.avi" "$work/films/first.avi"
+"$write_sample_avi" "$work/films/deeper/second.avi"
+start_vexlor "$work/films"
+window="$(wait_for_window '^films - Vexlor \[0\.15\]$')"
+# The Parts' window is not shown until a row is opened.
+[ -z "$(xdotool search --onlyvisible --name '^Vexlor \[0\.15\]$' 2>/dev/null)" ] \
+    || fail "the main window came with the collection"
+sleep 0.5
+keep_screenshot "$window" collection-window.png
+# The filter has the focus; Tab goes to the pitfall box, then to the table, where the second
+# row is opened with Enter.
+type_into "$window" Tab Tab Down Return
+main="$(wait_for_window '^Vexlor \[0\.15\]$')"
+wait_until_shown "$main" "$name_field" || fail "the opened row's name is not shown"
+keep_screenshot "$main" main-window-from-collection.png
+# Escape closes the main window alone; the collection stays, and its Escape ends the program.
+type_into "$main" Escape
+wait_until_gone '^Vexlor \[0\.15\]$'
+kill -0 "$app" 2>/dev/null || fail "closing the main window ended the collection"
+escape_ends_it "$window"
 
 echo "$cases passed, 0 failed"

@@ -31,7 +31,7 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         film = Path(folder) / "film.avi"
         film.write_bytes(b"RIFF" + bytes(5000))
-        usage_start = "Usage: vexlor [FILE]\n"
+        usage_start = "Usage: vexlor [FILE | FOLDER | FILE FILE...]\n"
         # label | arguments | environment added | status | standard output | standard error;
         # an output of None is checked by its own rule below.
         cases = [
