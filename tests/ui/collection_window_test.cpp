@@ -4,6 +4,7 @@
 // several files, Open's folder, a folder dropped on the main window.
 #include "app/sheet.hpp"
 #include "app/texts.hpp"
+#include "tests/support/hostile_paths.hpp"
 #include "ui/collection_window.hpp"
 #include "windows_fixture.hpp"
 
@@ -22,6 +23,9 @@
 #include <QUrl>
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -281,6 +285,67 @@ private slots:
         QTest::keyClick(last->table, Qt::Key_Escape);
         QVERIFY(QTest::qWaitFor([&] { return last.isNull(); }, k_wait_ms));
         QCOMPARE(windows_open(), std::size_t{2});
+    }
+
+    // Special files, links to nowhere, names at the limits, files held by another process: each
+    // a row that says why, in the bytes vexlor-cli writes for the same paths.
+    void hostilePathsAreRowsThatSayWhy()
+    {
+        const char* cli = std::getenv("VEXLOR_CLI");
+        if (cli == nullptr) {
+            QSKIP("VEXLOR_CLI does not name vexlor-cli");
+        }
+        WindowsFixture windows;
+        std::vector<std::unique_ptr<test::HostilePath>> held;
+        std::vector<std::string> paths;
+        for (const test::HostileRow& row : test::hostile_rows()) {
+            auto path = std::make_unique<test::HostilePath>(windows.folder.path(), row);
+            if (!path->failure().empty()) {
+                continue;
+            }
+            paths.push_back(path->path());
+            held.push_back(std::move(path));
+        }
+        QVERIFY(paths.size() > 10);
+        CollectionWindow* window = open_and_read(paths);
+        QVERIFY(window != nullptr);
+        QVERIFY(window->model->sheet().refused() > 5);
+
+        // The paths' own bytes, which a name that is no UTF-8 would lose as a QString.
+        const std::string cli_output = windows.path("cli.csv");
+        std::vector<char*> argv{const_cast<char*>(cli), const_cast<char*>("--csv")};
+        for (std::string& path : paths) {
+            argv.push_back(path.data());
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, cli_output.c_str(), O_WRONLY | O_CREAT,
+                                         0600);
+        pid_t child = 0;
+        QCOMPARE(posix_spawn(&child, cli, &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+
+        const std::string exported = windows.path("hostile.csv");
+        window->choose_export_path = [&] { return std::optional(exported); };
+        window->export_clicked();
+        QCOMPARE(file_bytes(exported), file_bytes(cli_output));
+        QCOMPARE(window->proxy->rowCount() + 1, file_bytes(exported).count("\r\n"));
+    }
+
+    // A folder that goes while it is read ends the reading all the same.
+    void aFolderRemovedWhileReadEndsTheReading()
+    {
+        WindowsFixture windows;
+        for (int i = 0; i < 300; ++i) {
+            windows.write("going/d" + std::to_string(i % 30) + "/f" + std::to_string(i) + ".avi");
+        }
+        CollectionWindow* window = ui::open_collection_window({windows.path("going")});
+        std::filesystem::remove_all(windows.path("going"));
+        QVERIFY(QTest::qWaitFor([&] { return window->finished(); }, k_wait_ms));
+        QVERIFY(window->proxy->rowCount() <= 300);
     }
 
     void aStoppedCollectionKeepsItsRowsAndSaysSo()
