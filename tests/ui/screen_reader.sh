@@ -1,6 +1,6 @@
 #!/bin/bash
 # The program on a private X server with an accessibility bus of its own, read as a screen
-# reader reads it (screen_reader_names.py). Skipped (77) where pyatspi is not installed.
+# reader reads it (screen_reader_names.py): on a film, then on a folder, in the collection window. Skipped (77) where pyatspi is not installed.
 #
 # Usage: screen_reader.sh VEXLOR WRITE_SAMPLE_AVI
 set -euo pipefail
@@ -23,12 +23,22 @@ start_x_server
 truncate -s 734003200 "$work/film.avi"
 # A session bus of the test's own, which starts the accessibility bus when the reader asks for
 # it; Qt joins it at once rather than waiting to be told a screen reader runs.
-dbus-run-session -- bash -c '
-    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$1" "$2" &
-    app=$!
-    status=0
-    timeout 120 "$3" "$4" || status=$?
-    kill "$app" 2>/dev/null || true
-    wait "$app" 2>/dev/null || true
-    exit "$status"
-' _ "$vexlor" "$work/film.avi" "$python" "$here/screen_reader_names.py"
+read_aloud() {
+    local argument="$1"
+    shift
+    dbus-run-session -- bash -c '
+        QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$1" "$2" &
+        app=$!
+        status=0
+        shift 2
+        timeout 120 "$@" || status=$?
+        kill "$app" 2>/dev/null || true
+        wait "$app" 2>/dev/null || true
+        exit "$status"
+    ' _ "$vexlor" "$argument" "$python" "$here/screen_reader_names.py" "$@"
+}
+read_aloud "$work/film.avi"
+# The collection window on a folder of that film: a table read with its columns' titles.
+mkdir -p "$work/films"
+cp "$work/film.avi" "$work/films/film.avi"
+read_aloud "$work/films" --collection "films - Vexlor [0.15]"

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """What a screen reader hears: the running program's fields as the accessibility bus (AT-SPI)
 names them. Each main window field by its own label, the two codecs by their stream, and More
-info's fields, opened with its key, by theirs.
+info's fields, opened with its key, by theirs. With --collection CAPTION, the collection
+window's table instead: named, each column by its title, and its first cell.
 
-Usage: screen_reader_names.py   (with DISPLAY and the session bus of a running vexlor)
+Usage: screen_reader_names.py [--collection CAPTION]
+       (with DISPLAY and the session bus of a running vexlor)
 Exits 77 where pyatspi is not installed."""
 import subprocess
 import sys
@@ -54,7 +56,62 @@ def wait_for_frame(caption, count):
     return names
 
 
+COLUMN_TITLES = ["Name", "Folder", "File size", "Codec", "Video size", "Time", "Fps",
+                 "Audio codec", "Sampling rate", "Channels", "Subtitles", "DivX profile",
+                 "Pitfalls", "Converter"]
+
+
+def find_table(node):
+    try:
+        if node.getRoleName() == "table":
+            return node
+    except Exception:
+        return None
+    for child in node:
+        if child is not None:
+            found = find_table(child)
+            if found is not None:
+                return found
+    return None
+
+
+def read_table(caption):
+    """The table's name, its columns' titles and its first cell, once it has rows."""
+    deadline = time.monotonic() + WAIT
+    seen = None
+    while time.monotonic() < deadline:
+        for application in pyatspi.Registry.getDesktop(0):
+            if application is None or "vexlor" not in (application.name or "").lower():
+                continue
+            for frame in application:
+                if frame is None or frame.name != caption:
+                    continue
+                node = find_table(frame)
+                if node is None:
+                    continue
+                table = node.queryTable()
+                titles = [table.getColumnHeader(i).name if table.getColumnHeader(i) else ""
+                          for i in range(table.nColumns)]
+                first = table.getAccessibleAt(0, 0).name if table.nRows > 0 else None
+                seen = (node.name, titles, first)
+                if first is not None:
+                    return seen
+        time.sleep(0.2)
+    return seen
+
+
+def collection(caption):
+    seen = read_table(caption)
+    expected = ("Files", COLUMN_TITLES, "film.avi")
+    if seen != expected:
+        print(f"FAIL: the collection's table reads {seen}, not {expected}")
+        return 1
+    return 0
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--collection":
+        return collection(sys.argv[2])
     failures = []
     main_names = wait_for_frame("Vexlor [0.15]", len(MAIN_NAMES))
     if main_names != MAIN_NAMES:
