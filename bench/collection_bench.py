@@ -4,8 +4,8 @@
 Interleaved, several times over, on the walk corpus of batch_bench.py (20,000 small AVI files
 in 200 folders, in the page cache): `vexlor-cli --csv FOLDER` as a whole run, and the window
 (vexlor-collection-bench, Qt's offscreen platform) from its opening until the last row is in,
-with the longest time its event loop could not answer while it filled. Then the window's peak
-memory on a larger collection (100,000 files). Figures only: nothing here passes or fails.
+with the longest time its event loop could not answer while it filled, also with the sheet
+sorted from the start. Then the window's peak memory on a larger collection (100,000 files). Figures only: nothing here passes or fails.
 
     collection_bench.py --cli build/bench/cli/vexlor-cli \\
         --window build/bench/bench/vexlor-collection-bench
@@ -37,10 +37,10 @@ def parse(text):
     return figures
 
 
-def run_window(window, folder):
+def run_window(window, folder, *options):
     environment = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     start = time.perf_counter()
-    done = subprocess.run([window, folder], capture_output=True, text=True, check=True,
+    done = subprocess.run([window, folder, *options], capture_output=True, text=True, check=True,
                           stdin=subprocess.DEVNULL, env=environment)
     figures = parse(done.stdout)
     figures["whole run"] = time.perf_counter() - start
@@ -94,6 +94,12 @@ def main():
         ratio = statistics.median(last_rows) / statistics.median(cli_times)
         print(f"\nGoal last row at most 1.5x vexlor-cli --csv: {ratio:.2f}x")
         print(f"Goal longest stall at most 50 ms: {max(stalls):.1f} ms (worst run)")
+        sorted_stalls = []
+        for _ in range(3):
+            batch_bench.touch(paths)
+            sorted_stalls.append(run_window(args.window, corpus, "--sorted")["longest stall"])
+        print(f"Sorted by Time while filling, longest stall: {max(sorted_stalls):.1f} ms "
+              f"(worst of 3)")
         shutil.rmtree(corpus)
 
         corpus = os.path.join(work, "memory")

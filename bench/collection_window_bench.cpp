@@ -2,11 +2,15 @@
 // time its event loop could not answer, and its peak memory. Figures only; batch_bench.py's
 // collection run calls it beside vexlor-cli --csv on the same folder.
 //
-//     vexlor-collection-bench FOLDER
+//     vexlor-collection-bench FOLDER [--sorted]
+//
+// With --sorted, the sheet is sorted by its Time column from the start, so that every row that
+// comes finds its place among those in.
 #include "ui/application.hpp"
 #include "ui/collection_window.hpp"
 
 #include <QElapsedTimer>
+#include <QTableView>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -18,8 +22,9 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vexlor-collection-bench FOLDER\n");
+    const bool sorted = argc == 3 && std::string(argv[2]) == "--sorted";
+    if (argc != 2 && !sorted) {
+        std::fprintf(stderr, "usage: vexlor-collection-bench FOLDER [--sorted]\n");
         return 2;
     }
     vexlor::ui::Application app(argc, argv);
@@ -28,6 +33,10 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     auto* window = vexlor::ui::open_collection_window({argv[1]});
+    if (sorted) {
+        window->table->sortByColumn(static_cast<int>(vexlor::app::SheetColumn::time),
+                                    Qt::AscendingOrder);
+    }
 
     // A timer that asks to run every millisecond: the longest gap between two of its runs is the
     // longest the loop was kept from answering input.
