@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEventLoop>
@@ -32,7 +33,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <utility>
 
 namespace vexlor::ui {
@@ -428,14 +428,21 @@ bool CollectionWindow::run_report(std::vector<std::string> paths, app::ReportKin
 {
     QApplication::setOverrideCursor(Qt::BusyCursor);
     const app::ReportJob job(std::move(paths), kind, write);
-    // The files are read on the job's own threads; the window keeps drawing, but takes no input
-    // that could change what the job was given.
-    setEnabled(false);
-    while (!job.finished()) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // The files are read on the job's own threads; the window keeps drawing meanwhile, but takes
+    // no input that could change what the job was given.
+    m_reporting = true;
+    QEventLoop waiting;
+    QTimer look;
+    connect(&look, &QTimer::timeout, &waiting, [&] {
+        if (job.finished()) {
+            waiting.quit();
+        }
+    });
+    look.start(10);
+    if (!job.finished()) {
+        waiting.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    setEnabled(true);
+    m_reporting = false;
     QApplication::restoreOverrideCursor();
     return job.succeeded();
 }
@@ -485,6 +492,16 @@ void CollectionWindow::open_row(int place)
         return;
     }
     show_file(std::string(model->sheet().row(static_cast<std::size_t>(source.row())).path()));
+}
+
+void CollectionWindow::closeEvent(QCloseEvent* event)
+{
+    // The job writes through this window's file and text: the window stays until it is done.
+    if (m_reporting) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void CollectionWindow::keyPressEvent(QKeyEvent* event)

@@ -100,6 +100,7 @@ public:
     std::function<void(const std::string& path)> show_file;
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -123,6 +124,7 @@ private:
     bool m_run_finished = false;
     QTimer m_timer;
     bool m_more_queued = false;
+    bool m_reporting = false;
     std::string m_last_export;
 };
 
