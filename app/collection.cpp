@@ -68,7 +68,7 @@ std::string collection_caption(const std::vector<std::string>& paths)
 }
 
 std::string collection_status(const CollectionRun::Progress& progress, bool stopped,
-                              const Sheet& sheet)
+                              const Sheet& sheet, std::optional<std::size_t> filtered)
 {
     if (!progress.finished) {
         return (stopped ? "Stopping: " : "Reading: ") + std::to_string(progress.done) + " of " +
@@ -82,6 +82,9 @@ std::string collection_status(const CollectionRun::Progress& progress, bool stop
                                  : files(sheet.size());
     status += ", " + std::to_string(sheet.refused()) + " refused, " +
               std::to_string(sheet.may_not_play()) + " may not play";
+    if (filtered) {
+        status += " (" + std::to_string(*filtered) + " shown)";
+    }
     return status;
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -76,9 +77,10 @@ private:
 std::string collection_caption(const std::vector<std::string>& paths);
 
 // The collection window's status line: how far the reading is, or once it is over, how many
-// files there are, how many were refused and how many may not play.
+// files there are, how many were refused and how many may not play, and with a filter at work,
+// how many of them it shows.
 std::string collection_status(const CollectionRun::Progress& progress, bool stopped,
-                              const Sheet& sheet);
+                              const Sheet& sheet, std::optional<std::size_t> filtered = {});
 
 // What the sheet hands to other programs, in vexlor-cli's own formats.
 enum class ReportKind {

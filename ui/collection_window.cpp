@@ -360,8 +360,11 @@ void CollectionWindow::show_status()
     app::CollectionRun::Progress shown = progress;
     // What the table holds: the rows taken, not those read since.
     shown.finished = m_run_finished;
-    status_label->setText(to_qstring(
-        app::collection_status(shown, m_run != nullptr && m_run->stopped(), model->sheet())));
+    const bool filtering = !filter_field->text().isEmpty() || pitfalls_box->isChecked();
+    status_label->setText(to_qstring(app::collection_status(
+        shown, m_run != nullptr && m_run->stopped(), model->sheet(),
+        filtering ? std::optional<std::size_t>(static_cast<std::size_t>(proxy->rowCount()))
+                  : std::nullopt)));
     progress_bar->setMaximum(static_cast<int>(std::min<std::uint64_t>(progress.found, INT32_MAX)));
     progress_bar->setValue(
         static_cast<int>(std::min<std::uint64_t>(model->sheet().size(), INT32_MAX)));
@@ -379,6 +382,7 @@ void CollectionWindow::filter_changed()
 {
     proxy->set_filter(
         app::make_filter(filter_field->text().toStdString(), pitfalls_box->isChecked()));
+    show_status();
 }
 
 std::vector<std::uint32_t> CollectionWindow::selected_rows() const

@@ -254,6 +254,11 @@ UINT window_dpi(HWND window)
     return dpi == 0 ? USER_DEFAULT_SCREEN_DPI : dpi;
 }
 
+HFONT make_message_font(int pixels, UINT dpi)
+{
+    return make_window_font(message_font_face(), pixels, dpi);
+}
+
 void rescale(HWND window, WindowState& state, UINT dpi)
 {
     state.dpi = dpi;

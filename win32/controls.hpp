@@ -69,6 +69,10 @@ int scaled(int value, UINT dpi);
 
 UINT window_dpi(HWND window);
 
+// The system's message font at `pixels` character height at 96 dpi, at `dpi`: the font of every
+// window of the program.
+HFONT make_message_font(int pixels, UINT dpi);
+
 // Places every control of the window again at `dpi`, in the system's message font at the
 // largest character height, from the design's 11 pixels down to 8, at which every label,
 // caption and widest value shows whole and every line of a whole memo shows; labels then grow

@@ -2,13 +2,16 @@
 #include "app/start_options.hpp"
 #include "app/texts.hpp"
 #include "platform/wide_text.hpp"
+#include "win32/collection_window.hpp"
 #include "win32/main_window.hpp"
+#include "win32/program.hpp"
 #include "win32/secondary_windows.hpp"
 #include "win32/window_base.hpp"
 
 #include <windows.h>
 
 #include <commctrl.h>
+#include <objbase.h>
 
 #include <string>
 #include <vector>
@@ -25,10 +28,13 @@ bool register_classes(HINSTANCE instance)
     main_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     main_class.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     main_class.lpszClassName = vexlor::win32::k_main_class;
-    // One procedure for both: each window answers through its own object.
+    // One procedure for all: each window answers through its own object.
     WNDCLASSEXW secondary_class = main_class;
     secondary_class.lpszClassName = vexlor::win32::k_secondary_class;
-    return RegisterClassExW(&main_class) != 0 && RegisterClassExW(&secondary_class) != 0;
+    WNDCLASSEXW collection_class = main_class;
+    collection_class.lpszClassName = vexlor::win32::k_collection_class;
+    return RegisterClassExW(&main_class) != 0 && RegisterClassExW(&secondary_class) != 0 &&
+           RegisterClassExW(&collection_class) != 0;
 }
 
 } // namespace
@@ -46,23 +52,21 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE /*previous*/, LPSTR /*command_l
                     MB_OK | MB_ICONINFORMATION);
         return 0;
     }
+    // The folder dialog is a COM object of the window's own thread.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
-                                        ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+                                        ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES |
+                                            ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
-    if (!register_classes(instance)) {
-        return 1;
-    }
-    vexlor::win32::MainWindow main_window;
-    if (!main_window.create(show_command)) {
-        return 1;
-    }
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        HWND window = main_window.window();
-        if (window == nullptr || !IsDialogMessageW(window, &message)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
+    int status = 1;
+    if (register_classes(instance)) {
+        vexlor::win32::Program program;
+        if (program.start(arguments, show_command)) {
+            status = program.run();
         }
     }
-    return static_cast<int>(message.wParam);
+    if (SUCCEEDED(com)) {
+        CoUninitialize();
+    }
+    return status;
 }

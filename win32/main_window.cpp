@@ -7,12 +7,17 @@
 #include "platform/wide_text.hpp"
 #include "win32/control_ids.hpp"
 #include "win32/controls.hpp"
+#include "win32/program.hpp"
 #include "win32/secondary_windows.hpp"
 
 #include <commctrl.h>
 #include <commdlg.h>
+#include <shobjidl.h>
+
+#include <windowsx.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <utility>
 #include <vector>
 
@@ -41,7 +46,7 @@ SIZE outer_size(UINT dpi)
 
 } // namespace
 
-bool MainWindow::create(int show_command)
+bool MainWindow::create(int show_command, std::optional<std::string> first_argument)
 {
     m_window =
         CreateWindowExW(k_main_ex_style, k_main_class, wide(app::main_window_caption()).c_str(),
@@ -50,10 +55,7 @@ bool MainWindow::create(int show_command)
     if (m_window == nullptr) {
         return false;
     }
-    const std::vector<std::string> arguments = platform::command_line_arguments();
-    if (!arguments.empty()) {
-        m_first_argument = arguments.front();
-    }
+    m_first_argument = std::move(first_argument);
     build_controls();
     rescale(m_window, m_state, window_dpi(m_window));
     // Centred on the work area of the monitor it opens on.
@@ -127,7 +129,7 @@ void MainWindow::build_controls()
         }
         // The hint names the button's key, as the button itself is never reached by the
         // keyboard.
-        std::wstring hint = wide(button->hint) + L" (" + wide(app::key_binding(action).name) + L")";
+        std::wstring hint = wide(app::button_tooltip(button->hint, action));
         TOOLINFOW tool{};
         tool.cbSize = sizeof tool;
         tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -161,10 +163,10 @@ void MainWindow::build_controls()
 
 void MainWindow::activate() { m_app.activate(m_first_argument); }
 
-std::optional<std::string> MainWindow::choose_file()
+std::vector<std::string> MainWindow::choose_files()
 {
-    // Long enough for any path the system can open.
-    std::wstring buffer(32768, L'\0');
+    // Long enough for many files of the longest paths the system can open.
+    std::wstring buffer(1 << 20, L'\0');
     m_dialog_file.copy(buffer.data(), std::min(m_dialog_file.size(), buffer.size() - 1));
     std::wstring filter = wide(layout::k_open_filter_name);
     filter.push_back(L'\0');
@@ -177,12 +179,120 @@ std::optional<std::string> MainWindow::choose_file()
     dialog.lpstrFile = buffer.data();
     dialog.nMaxFile = static_cast<DWORD>(buffer.size());
     dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
-                   OFN_NOCHANGEDIR | OFN_LONGNAMES;
+                   OFN_NOCHANGEDIR | OFN_LONGNAMES | OFN_ALLOWMULTISELECT;
     if (!GetOpenFileNameW(&dialog)) {
+        return {};
+    }
+    // One file comes as its whole path; several as their folder, then each name, every one
+    // ending in a NUL and the list in a second one.
+    std::vector<std::wstring> chosen;
+    if (dialog.nFileOffset > 0 && buffer[dialog.nFileOffset - 1] == L'\0') {
+        const std::wstring folder = buffer.c_str();
+        const std::wstring separator = folder.ends_with(L'\\') ? L"" : L"\\";
+        for (const wchar_t* name = buffer.c_str() + folder.size() + 1; *name != L'\0';
+             name += std::wcslen(name) + 1) {
+            chosen.push_back(folder + separator + name);
+        }
+    } else {
+        chosen.emplace_back(buffer.c_str());
+    }
+    if (chosen.empty()) {
+        return {};
+    }
+    m_dialog_file = chosen.front();
+    std::vector<std::string> paths;
+    paths.reserve(chosen.size());
+    for (const std::wstring& path : chosen) {
+        paths.push_back(platform::utf8_from_wide(path));
+    }
+    return paths;
+}
+
+namespace {
+
+// A COM object held for the length of a block.
+template <typename Interface> class ComHeld {
+public:
+    ComHeld() = default;
+    ~ComHeld()
+    {
+        if (m_object != nullptr) {
+            m_object->Release();
+        }
+    }
+    ComHeld(const ComHeld&) = delete;
+    ComHeld& operator=(const ComHeld&) = delete;
+
+    Interface** out() { return &m_object; }
+    Interface* operator->() const { return m_object; }
+    [[nodiscard]] Interface* get() const { return m_object; }
+
+private:
+    Interface* m_object = nullptr;
+};
+
+} // namespace
+
+std::optional<std::string> MainWindow::choose_folder()
+{
+    ComHeld<IFileOpenDialog> dialog;
+    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IFileOpenDialog, reinterpret_cast<void**>(dialog.out())))) {
         return std::nullopt;
     }
-    m_dialog_file = buffer.c_str();
-    return platform::utf8_from_wide(m_dialog_file);
+    FILEOPENDIALOGOPTIONS options = 0;
+    dialog->GetOptions(&options);
+    dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST |
+                       FOS_NOCHANGEDIR);
+    dialog->SetTitle(L"Open folder");
+    // Where the last folder was chosen, else beside the last file.
+    std::wstring start = m_dialog_folder;
+    if (start.empty() && !m_dialog_file.empty()) {
+        start = m_dialog_file.substr(0, m_dialog_file.find_last_of(L"\\/"));
+    }
+    if (!start.empty()) {
+        ComHeld<IShellItem> folder;
+        if (SUCCEEDED(SHCreateItemFromParsingName(start.c_str(), nullptr, IID_IShellItem,
+                                                  reinterpret_cast<void**>(folder.out())))) {
+            dialog->SetFolder(folder.get());
+        }
+    }
+    if (FAILED(dialog->Show(m_window))) {
+        return std::nullopt;
+    }
+    ComHeld<IShellItem> chosen;
+    PWSTR path = nullptr;
+    if (FAILED(dialog->GetResult(chosen.out())) ||
+        FAILED(chosen->GetDisplayName(SIGDN_FILESYSPATH, &path))) {
+        return std::nullopt;
+    }
+    m_dialog_folder = path;
+    CoTaskMemFree(path);
+    return platform::utf8_from_wide(m_dialog_folder);
+}
+
+void MainWindow::open_collection(std::vector<std::string> paths)
+{
+    m_opened_collection = true;
+    m_program.open_collection(std::move(paths));
+}
+
+void MainWindow::open_menu(POINT where)
+{
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, k_open_id,
+                (L"Open &files...\t" + wide(app::key_binding(app::KeyAction::open).name)).c_str());
+    AppendMenuW(
+        menu, MF_STRING, k_open_folder_id,
+        (L"Open f&older...\t" + wide(app::key_binding(app::KeyAction::open_folder).name)).c_str());
+    const int chosen = static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON,
+                                                       where.x, where.y, 0, m_window, nullptr));
+    DestroyMenu(menu);
+    if (chosen != 0) {
+        button_clicked(chosen);
+    } else if (m_focused_field != nullptr) {
+        SetFocus(m_focused_field);
+    }
 }
 
 void MainWindow::button_clicked(int id)
@@ -197,13 +307,18 @@ void MainWindow::button_clicked(int id)
     case k_open_id:
         m_app.open();
         break;
+    case k_open_folder_id:
+        m_app.open_folder();
+        break;
     case k_more_id:
         run_more_info(m_window, app::more_texts(m_app.report()));
         break;
     default:
         return;
     }
-    if (IsWindow(m_window) && m_focused_field != nullptr) {
+    // A collection window opened by the click keeps the keyboard.
+    if (IsWindow(m_window) && m_focused_field != nullptr &&
+        !std::exchange(m_opened_collection, false)) {
         SetFocus(m_focused_field);
     }
 }
@@ -249,6 +364,9 @@ bool MainWindow::key_pressed(WPARAM virtual_key)
     case app::KeyAction::open:
         button_clicked(k_open_id);
         break;
+    case app::KeyAction::open_folder:
+        button_clicked(k_open_folder_id);
+        break;
     case app::KeyAction::info:
         button_clicked(k_info_id);
         break;
@@ -264,14 +382,12 @@ bool MainWindow::key_pressed(WPARAM virtual_key)
 
 void MainWindow::dropped(HDROP drop)
 {
-    const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
-    std::wstring path(length + 1, L'\0');
-    const bool got = length > 0 && DragQueryFileW(drop, 0, path.data(), length + 1) == length;
-    DragFinish(drop);
-    if (got && m_app.takes_drops()) {
-        path.resize(length);
-        m_app.drop(platform::utf8_from_wide(path));
+    const std::vector<std::string> paths = dropped_paths(drop);
+    if (m_app.takes_drop(paths)) {
+        m_app.drop(paths);
     }
+    // A collection window opened by the drop has the keyboard already.
+    m_opened_collection = false;
 }
 
 std::optional<LRESULT> MainWindow::handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
@@ -280,6 +396,12 @@ std::optional<LRESULT> MainWindow::handle(HWND window, UINT message, WPARAM wpar
     case WM_ACTIVATE:
         if (LOWORD(wparam) != WA_INACTIVE) {
             PostMessageW(window, k_activate_message, 0, 0);
+            // Back from another of the program's windows, the keyboard goes to the field that
+            // had it, where the Escape rule and the keys are.
+            if (HIWORD(wparam) == 0 && m_focused_field != nullptr) {
+                SetFocus(m_focused_field);
+                return 0;
+            }
         }
         break;
     case k_activate_message:
@@ -298,6 +420,18 @@ std::optional<LRESULT> MainWindow::handle(HWND window, UINT message, WPARAM wpar
     case WM_DROPFILES:
         dropped(reinterpret_cast<HDROP>(wparam));
         return 0;
+    case WM_CONTEXTMENU:
+        if (reinterpret_cast<HWND>(wparam) == m_open && IsWindowVisible(m_open) != 0) {
+            POINT where{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+            if (where.x == -1 && where.y == -1) {
+                RECT place{};
+                GetWindowRect(m_open, &place);
+                where = {place.left, place.bottom};
+            }
+            open_menu(where);
+            return 0;
+        }
+        break;
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);
@@ -308,11 +442,10 @@ std::optional<LRESULT> MainWindow::handle(HWND window, UINT message, WPARAM wpar
         EndPaint(window, &paint);
         return 0;
     }
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
     case WM_NCDESTROY:
         m_window = nullptr;
+        // The last window of the program to close ends it.
+        m_program.window_closed();
         break;
     default:
         break;

@@ -15,17 +15,24 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vexlor::win32 {
 
 inline constexpr wchar_t k_main_class[] = L"VexlorMainWindow";
 
+class Program;
+
 class MainWindow final : public app::MainWindowView, public WindowBase {
 public:
-    MainWindow() : m_app(*this) {}
+    explicit MainWindow(Program& program) : m_program(program), m_app(*this) {}
 
-    // Creates the window, shows it with `show_command` and posts the first activation.
-    bool create(int show_command);
+    // Creates the window, shows it with `show_command` and posts the first activation, which
+    // takes `first_argument` as the command line's file.
+    bool create(int show_command, std::optional<std::string> first_argument);
+
+    // A file of a collection window, shown here.
+    void show_from_collection(const std::string& path) { m_app.show_from_collection(path); }
 
     void set_field(probe::Field which, std::string_view text) override
     {
@@ -41,9 +48,13 @@ public:
         MessageBoxW(nullptr, wide(text).c_str(), wide(app::k_message_caption).c_str(), MB_OK);
     }
 
-    std::optional<std::string> choose_file() override;
+    std::vector<std::string> choose_files() override;
 
     void start_dialog_at(const std::string& path) override { m_dialog_file = wide(path); }
+
+    std::optional<std::string> choose_folder() override;
+
+    void open_collection(std::vector<std::string> paths) override;
 
     void show_open_button(bool shown) override { ShowWindow(m_open, shown ? SW_SHOW : SW_HIDE); }
 
@@ -66,11 +77,14 @@ private:
     void build_controls();
     void activate();
     void button_clicked(int id);
+    // Open's menu, where a folder is opened too, at `where` on the screen.
+    void open_menu(POINT where);
     // Runs the button whose key `virtual_key` is, with the modifiers held now; returns whether
     // it was one.
     bool key_pressed(WPARAM virtual_key);
     void dropped(HDROP drop);
 
+    Program& m_program;
     app::MainWindow m_app;
     HWND m_window = nullptr;
     std::array<HWND, probe::k_field_count> m_fields{};
@@ -80,6 +94,10 @@ private:
     // buttons never keep the focus, so a field's Escape rule is the whole window's.
     HWND m_focused_field = nullptr;
     std::wstring m_dialog_file;
+    // The folder the folder dialog chose last, where it starts the next time.
+    std::wstring m_dialog_folder;
+    // Set when a click opened a collection window, which then keeps the keyboard.
+    bool m_opened_collection = false;
     layout::Rect m_panel{};
     // Taken once: the window is activated again at every switch back to it.
     std::optional<std::string> m_first_argument;

@@ -4,6 +4,7 @@
 #include "app/texts.hpp"
 #include "win32/control_ids.hpp"
 #include "win32/controls.hpp"
+#include "win32/program.hpp"
 #include "win32/window_base.hpp"
 
 #include <array>
@@ -50,10 +51,10 @@ void SecondaryWindow::run(HWND owner, std::string_view caption, const layout::Re
                           void (*build)(HWND, WindowState&, const void*), const void* data)
 {
     WindowState& state = m_state;
-    HWND window = CreateWindowExW(
-        WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT, k_secondary_class, wide(caption).c_str(),
-        WS_POPUP | WS_CAPTION | WS_SYSMENU, outer.x, outer.y, outer.width,
-        outer.height, owner, nullptr, GetModuleHandleW(nullptr), static_cast<WindowBase*>(this));
+    HWND window = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT, k_secondary_class,
+                                  wide(caption).c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                  outer.x, outer.y, outer.width, outer.height, owner, nullptr,
+                                  GetModuleHandleW(nullptr), static_cast<WindowBase*>(this));
     const UINT dpi = window_dpi(window);
     build(window, state, data);
     rescale(window, state, dpi);
@@ -66,11 +67,9 @@ void SecondaryWindow::run(HWND owner, std::string_view caption, const layout::Re
         SetFocus(first);
     }
     MSG message;
+    // The collection windows go on answering meanwhile, with their keys.
     while (!state.closed && GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (!IsDialogMessageW(window, &message)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
+        dispatch(message);
     }
     // The owner is enabled before this window goes, so that the system hands it the
     // activation; made the foreground window too, so that it gets the keyboard back even where
@@ -111,9 +110,9 @@ void build_more(HWND window, WindowState& state, const void* data)
     for (std::size_t i = 0; i < layout::k_more_rows.size(); ++i) {
         add_label(window, state, layout::k_more_rows[i].label);
         const layout::MoreRow& row = layout::k_more_rows[i];
-        HWND field = add_read_only_field(window, state, row.field_place,
-                                         k_more_field_id_base + static_cast<int>(i) + 1,
-                                         wide(*values[i]));
+        HWND field =
+            add_read_only_field(window, state, row.field_place,
+                                k_more_field_id_base + static_cast<int>(i) + 1, wide(*values[i]));
         state.window_background_edits.push_back(field);
         if (!row.widest.empty()) {
             state.widest_values.push_back({field, wide(row.widest)});

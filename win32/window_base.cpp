@@ -19,7 +19,7 @@ LRESULT CALLBACK WindowBase::procedure(HWND window, UINT message, WPARAM wparam,
             self->m_state, reinterpret_cast<HWND>(lparam), reinterpret_cast<HDC>(wparam)));
     case WM_DPICHANGED: {
         const auto* suggested = reinterpret_cast<const RECT*>(lparam);
-        rescale(window, self->m_state, HIWORD(wparam));
+        self->scale_changed(window, HIWORD(wparam));
         SetWindowPos(window, nullptr, suggested->left, suggested->top,
                      suggested->right - suggested->left, suggested->bottom - suggested->top,
                      SWP_NOZORDER | SWP_NOACTIVATE);

@@ -27,6 +27,11 @@ protected:
     virtual std::optional<LRESULT> handle(HWND window, UINT message, WPARAM wparam,
                                           LPARAM lparam) = 0;
 
+    // The window moved to a monitor of another scale, before it takes its new size: places its
+    // controls again at `dpi`. A window whose controls stand at stored places takes them at the
+    // new scale; one that lays them out itself answers on its own.
+    virtual void scale_changed(HWND window, UINT dpi) { rescale(window, m_state, dpi); }
+
     WindowState m_state;
 };
 

@@ -1,5 +1,6 @@
 ; The Windows installer of Vexlor: both programs for the current user, a Start-menu entry,
-; "Open with" and "Send to" for AVI and DivX files, and an uninstaller that removes all of it.
+; "Open with" and "Send to" for AVI and DivX files, "Open with Vexlor" on folders, and an
+; uninstaller that removes all of it.
 ; The build passes VERSION, OUTFILE, VEXLOR_EXE, CLI_EXE, LICENSE (the licence text with Windows
 ; line ends) and ICON with -D.
 Unicode true
@@ -14,6 +15,9 @@ RequestExecutionLevel user
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Vexlor"
 ; The file type Vexlor offers under "Open with"; it is never made the default of .avi or .divx.
 !define PROGID "Vexlor.AVIFile"
+; The verb on folders, and on the background of an open folder: the folder as a collection.
+!define FOLDER_VERB "Directory\shell\Vexlor"
+!define FOLDER_BACKGROUND_VERB "Directory\Background\shell\Vexlor"
 
 Name "${PROGRAM} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -66,7 +70,8 @@ Section "Vexlor"
     WriteUninstaller "$INSTDIR\uninstall.exe"
 
     CreateShortcut "$SMPROGRAMS\${PROGRAM}.lnk" "$INSTDIR\vexlor.exe" "" "$INSTDIR\vexlor.exe" 0
-    ; "Send to" hands the program one file as its first argument, as "Open with" does.
+    ; "Send to" hands one program every file selected, as its arguments: several open as a
+    ; collection.
     CreateShortcut "$SENDTO\${PROGRAM}.lnk" "$INSTDIR\vexlor.exe" "" "$INSTDIR\vexlor.exe" 0
 
     WriteRegStr HKCU "${CLASSES}\Applications\vexlor.exe" "FriendlyAppName" "${PROGRAM}"
@@ -80,6 +85,13 @@ Section "Vexlor"
     WriteRegStr HKCU "${CLASSES}\${PROGID}\shell\open\command" "" '"$INSTDIR\vexlor.exe" "%1"'
     !insertmacro OFFER_FOR ".avi"
     !insertmacro OFFER_FOR ".divx"
+    WriteRegStr HKCU "${CLASSES}\${FOLDER_VERB}" "" "Open with ${PROGRAM}"
+    WriteRegStr HKCU "${CLASSES}\${FOLDER_VERB}" "Icon" "$INSTDIR\vexlor.exe,0"
+    WriteRegStr HKCU "${CLASSES}\${FOLDER_VERB}\command" "" '"$INSTDIR\vexlor.exe" "%1"'
+    WriteRegStr HKCU "${CLASSES}\${FOLDER_BACKGROUND_VERB}" "" "Open with ${PROGRAM}"
+    WriteRegStr HKCU "${CLASSES}\${FOLDER_BACKGROUND_VERB}" "Icon" "$INSTDIR\vexlor.exe,0"
+    WriteRegStr HKCU "${CLASSES}\${FOLDER_BACKGROUND_VERB}\command" "" \
+        '"$INSTDIR\vexlor.exe" "%V"'
 
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PROGRAM}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -103,6 +115,12 @@ Section "Uninstall"
     !insertmacro WITHDRAW_FOR ".avi"
     !insertmacro WITHDRAW_FOR ".divx"
     DeleteRegKey HKCU "${CLASSES}\${PROGID}"
+    DeleteRegKey HKCU "${CLASSES}\${FOLDER_VERB}"
+    DeleteRegKey HKCU "${CLASSES}\${FOLDER_BACKGROUND_VERB}"
+    DeleteRegKey /ifempty HKCU "${CLASSES}\Directory\Background\shell"
+    DeleteRegKey /ifempty HKCU "${CLASSES}\Directory\Background"
+    DeleteRegKey /ifempty HKCU "${CLASSES}\Directory\shell"
+    DeleteRegKey /ifempty HKCU "${CLASSES}\Directory"
     DeleteRegKey HKCU "${CLASSES}\Applications\vexlor.exe"
     DeleteRegKey /ifempty HKCU "${CLASSES}\Applications"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"

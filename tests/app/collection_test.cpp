@@ -2,6 +2,7 @@
 // the rows in the order vexlor-cli prints them with the reasons of refused files, a stop that
 // ends the run, and the CSV and summary lines in vexlor-cli's own bytes.
 #include "app/collection.hpp"
+#include "app/texts.hpp"
 #include "cli/csv.hpp"
 #include "cli/text_report.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <limits>
 #include <utility>
 #include <string>
@@ -189,6 +191,50 @@ TEST(Collection, AReportWhoseWriteFailsEndsAsFailed)
     }
     EXPECT_FALSE(job.succeeded());
     EXPECT_EQ(writes, 1); // the header, and nothing after the failure
+}
+
+TEST(Collection, CaptionAndStatusSayWhatWasOpenedAndHowFarItIsRead)
+{
+    const std::string program = " - " + vexlor::app::main_window_caption();
+    EXPECT_EQ(vexlor::app::collection_caption({"/films/holiday/"}), "holiday" + program);
+    EXPECT_EQ(vexlor::app::collection_caption({"/films/holiday"}), "holiday" + program);
+    EXPECT_EQ(vexlor::app::collection_caption({"/"}), "/" + program);
+    EXPECT_EQ(vexlor::app::collection_caption({"a.avi", "b.avi"}), "2 files" + program);
+
+    vexlor::cli::FileResult film;
+    film.path = "/films/a.avi";
+    film.details.divx_profile = "Home Theater";
+    vexlor::cli::FileResult broken;
+    broken.path = "/films/b.avi";
+    broken.outcome = vexlor::probe::Outcome::not_avi;
+    Sheet one;
+    one.add(film, 6);
+    Sheet three;
+    three.add(film, 6);
+    three.add(film, 6);
+    three.add(broken, 6);
+    const Sheet none;
+    using Progress = CollectionRun::Progress;
+    const struct {
+        Progress progress;
+        bool stopped;
+        const Sheet* sheet;
+        std::optional<std::size_t> filtered;
+        const char* status;
+    } cases[] = {
+        {{1, 40, false, false}, false, &none, {}, "Reading: 1 of 40+ files"},
+        {{1, 40, true, false}, false, &none, {}, "Reading: 1 of 40 files"},
+        {{1, 40, true, false}, true, &none, {}, "Stopping: 1 of 40 files"},
+        {{3, 3, true, true}, false, &three, {}, "3 files, 1 refused, 1 may not play"},
+        {{3, 3, true, true}, false, &three, 2, "3 files, 1 refused, 1 may not play (2 shown)"},
+        {{1, 1, true, true}, false, &one, {}, "1 file, 0 refused, 0 may not play"},
+        {{3, 9, false, true}, true, &three, {}, "Stopped: 3 of 9+ files, 1 refused, 1 may not play"},
+        {{0, 0, true, true}, false, &none, {}, "No AVI or DivX file found"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(vexlor::app::collection_status(c.progress, c.stopped, *c.sheet, c.filtered),
+                  c.status);
+    }
 }
 
 } // namespace

@@ -145,6 +145,7 @@ private slots:
 
         QTest::keyClicks(window->filter_field, QStringLiteral("dvm"));
         QCOMPARE(column_texts(*window, SheetColumn::name), QStringList{"d.avi"});
+        QVERIFY(window->status_label->text().endsWith(QStringLiteral("(1 shown)")));
         window->filter_field->clear();
         window->pitfalls_box->setChecked(true);
         QCOMPARE(column_texts(*window, SheetColumn::name), QStringList{"e.avi"});

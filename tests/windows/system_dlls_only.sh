@@ -10,7 +10,7 @@ for program in "$@"; do
     while read -r dll; do
         case "${dll,,}" in
         kernel32.dll | msvcrt.dll | shell32.dll | advapi32.dll | user32.dll | ntdll.dll | gdi32.dll | \
-            comctl32.dll | comdlg32.dll) ;;
+            comctl32.dll | comdlg32.dll | ole32.dll) ;;
         *)
             echo "$program needs $dll, which Windows does not ship"
             status=1

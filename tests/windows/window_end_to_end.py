@@ -3,17 +3,24 @@
 The fields are read back through the window's own controls by a helper program and compared
 with what the Linux vexlor-cli reports for the same file; Escape ends the program with status
 0; a file that is not DivX shows the "Info" box and the program ends after OK; More info shows
-the figures. Screenshots of the main window and of More info are kept in the artefact folder.
+the figures. A folder or several files open the collection window instead: its rows are read
+back from its list view and sorted by a click on a header, its CSV export, made through the
+save dialog, holds vexlor-cli's bytes, Ctrl+C copies the rows, and a double-click shows a row in
+the main window. Screenshots of the main window, of More info and of the collection window are
+kept in the artefact folder.
 With --installer: a silent install for the current user registers Vexlor under "Open with"
 without taking the default program, the programs start from where it put them, and a silent
 uninstall leaves no file and no key behind.
 
     window_end_to_end.py --wine WINE --exe VEXLOR.EXE --reader READ_WINDOW.EXE
-                         --linux VEXLOR-CLI --artefacts FOLDER [--installer SETUP.EXE]
+                         --linux VEXLOR-CLI --cli VEXLOR-CLI.EXE --artefacts FOLDER
+                         [--installer SETUP.EXE]
 """
 
 import argparse
+import csv
 import glob
+import io
 import json
 import os
 import re
@@ -345,6 +352,238 @@ class WindowEndToEnd(unittest.TestCase):
         self.assertEqual(self.finish(), 0)
 
 
+COLLECTION_WINDOW = " - " + MAIN_WINDOW[1:]
+
+
+class Sheet:
+    """The collection window as read_window sheet prints it."""
+
+    def __init__(self, lines):
+        self.caption, self.status, self.sort, count, *rows = lines
+        self.rows = [row.split("\t") for row in rows]
+        assert int(count) == len(self.rows), lines
+
+    @property
+    def names(self):
+        return [row[0] for row in self.rows]
+
+
+def read_sheet(rows, ready=lambda sheet: True):
+    """The sheet once it shows `rows` rows and, where given, once `ready` holds, as a click's
+    effect may come after the click; the last read when it never does."""
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        lines = read_window("sheet", str(rows))
+        assert lines, "no collection window read its files"
+        sheet = Sheet(lines)
+        if ready(sheet) or time.monotonic() > deadline:
+            return sheet
+        time.sleep(0.2)
+
+
+def cli_csv(*paths):
+    """vexlor-cli.exe --csv's bytes for the paths, as the Windows build writes them; its status
+    tells of the refused file, which has its row all the same."""
+    result = wine(ARGS.cli, "--csv", *[windows_path(path) for path in paths], check=False)
+    assert result.stdout.startswith(b"path,"), result.stderr
+    return result.stdout
+
+
+def csv_names(data):
+    """The file names of the CSV's rows, refused files' too, whose name column is empty."""
+    rows = csv.DictReader(io.StringIO(data.decode("utf-8")))
+    return [row["path"].rpartition("\\")[2] for row in rows]
+
+
+def clipboard_text():
+    """The clipboard's text once it holds the sheet's rows, which come with their titles."""
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        result = subprocess.run([ARGS.wine, ARGS.reader, "clipboard"], env=environment(),
+                                capture_output=True, timeout=TIMEOUT)
+        text = result.stdout.decode("utf-8")
+        if text.startswith("Name\t") or time.monotonic() > deadline:
+            return text
+        time.sleep(0.2)
+
+
+def click_at(centre, clicks=1):
+    x, y = centre[0].split()
+    xdotool("mousemove", "--sync", x, y)
+    xdotool("click", "--repeat", str(clicks), "--delay", "100", "1")
+
+
+def save_through_dialog(path):
+    """Answers the Export CSV dialog with `path`, then waits for the file to arrive whole: it
+    is written beside and moved in at the end."""
+    xdotool("search", "--sync", "--onlyvisible", "--name", "^Export CSV$")
+    press_in_window("^Export CSV$", "ctrl+a", closes=False)
+    xdotool("type", "--delay", "20", windows_path(path))
+    xdotool("key", "Return")
+    deadline = time.monotonic() + TIMEOUT
+    while not os.path.exists(path) and time.monotonic() < deadline:
+        time.sleep(0.1)
+    with open(path, "rb") as written:
+        return written.read()
+
+
+class CollectionEndToEnd(unittest.TestCase):
+    """A folder of films, their sizes apart so that an order by size is known: the refused file
+    has no size and sorts first."""
+
+    SIZES = {"a film.avi": 7_340_032, "b film.avi": 5_242_880, "c silent.avi": 2_097_152,
+             os.path.join("sub", "d wide.avi"): 3_145_728}
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="vexlor-collection-")
+        self.films = os.path.join(self.folder, "films")
+        self.out = os.path.join(self.folder, "out")
+        os.makedirs(self.out)
+        for relative, size in self.SIZES.items():
+            avi_files.write_avi(os.path.join(self.films, relative), size,
+                                audio=relative != "c silent.avi",
+                                **({"width": 1280, "height": 720} if "wide" in relative else {}))
+        avi_files.write_avi(os.path.join(self.films, "e wave.avi"),
+                            data=b"RIFF" + bytes(4) + b"WAVEfmt " + bytes(20_000))
+        with open(os.path.join(self.films, "notes.txt"), "w") as notes:
+            notes.write("not a film\n")
+        self.process = None
+
+    def tearDown(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(timeout=TIMEOUT)
+        shutil.rmtree(self.folder)
+
+    def finish(self):
+        status = self.process.wait(timeout=TIMEOUT)
+        self.process = None
+        return status
+
+    def test_a_folder_shows_vexlor_clis_rows_sorts_exports_copies_and_opens_a_row(self):
+        self.process = start_vexlor(windows_path(self.films))
+        sheet = read_sheet(5)
+        expected_csv = cli_csv(self.films)
+        # The rows in the order vexlor-cli prints them, the files that are no film left out.
+        self.assertEqual(sheet.names, csv_names(expected_csv))
+        self.assertEqual(sheet.caption, f"films - {CAPTION}")
+        self.assertRegex(sheet.status, r"^5 files, 1 refused, \d+ may not play$")
+        self.assertEqual(sheet.sort, "sort none")
+        wide_row = sheet.rows[sheet.names.index("d wide.avi")]
+        self.assertEqual(wide_row[1:5], ["sub\\", "3 mB", "DivX ;-) MPEG-4 Low-Motion",
+                                         "1280x720"])
+        # Started on a folder, the program shows no main window until a row asks for it.
+        self.assertEqual(shown_windows(MAIN_WINDOW), [])
+
+        # The export, unsorted and unfiltered, is vexlor-cli's output for the folder.
+        press_in_window(COLLECTION_WINDOW, "ctrl+e", closes=False)
+        exported = save_through_dialog(os.path.join(self.out, "films.csv"))
+        self.assertEqual(exported, expected_csv)
+        self.assertEqual(os.listdir(self.out), ["films.csv"])
+
+        # Ctrl+F and a text: only the rows that hold it, any letter case, counted in the status.
+        press_in_window(COLLECTION_WINDOW, "ctrl+f", closes=False)
+        xdotool("type", "--delay", "20", "WIDE")
+        filtered = read_sheet(1)
+        self.assertEqual(filtered.names, ["d wide.avi"])
+        self.assertRegex(filtered.status, r"\(1 shown\)$")
+        xdotool("key", "ctrl+a", "BackSpace")
+        self.assertEqual(read_sheet(5).names, sheet.names)
+
+        # File size, a column of figures: by value, the refused file's empty cell first; a
+        # second click turns the order round.
+        by_size = ["e wave.avi", "c silent.avi", "d wide.avi", "b film.avi", "a film.avi"]
+        for sort, names in [("sort 2 up", by_size), ("sort 2 down", by_size[::-1])]:
+            with self.subTest(sort=sort):
+                click_at(read_window("header-where", "2"))
+                sheet = read_sheet(5, lambda read: read.sort == sort)
+                self.assertEqual((sheet.sort, sheet.names), (sort, names))
+        screenshot("collection-window.png")
+
+        # Exported in the order shown: vexlor-cli's bytes for the files named in that order.
+        press_in_window(COLLECTION_WINDOW, "ctrl+e", closes=False)
+        exported = save_through_dialog(os.path.join(self.out, "by size.csv"))
+        paths = [os.path.join(self.films, "sub" if name == "d wide.avi" else "", name)
+                 for name in by_size[::-1]]
+        self.assertEqual(exported, cli_csv(*paths))
+
+        # Ctrl+C: the selected rows, tab-separated under the column titles.
+        click_at(read_window("row-where", "1"))
+        press_in_window(COLLECTION_WINDOW, "ctrl+c", closes=False)
+        lines = clipboard_text().split("\r\n")
+        self.assertEqual(lines[0].split("\t")[:3], ["Name", "Folder", "File size"])
+        self.assertEqual([line.split("\t")[0] for line in lines[1:]], ["b film.avi", ""])
+
+        # A double-click shows the row in a new main window, with Open, as one started without
+        # a file; each window then closes alone, and the program ends with the last.
+        click_at(read_window("row-where", "1"), clicks=2)
+        fields = read_window("fields")
+        self.assertEqual(fields[4], "b film.avi")
+        self.assertEqual(button_state("Open"), "shown")
+        press_in_window(MAIN_WINDOW, "Escape")
+        self.assertIsNone(self.process.poll())
+        # Enter on the row that has the focus: a main window again, in place of the closed one.
+        press_in_window(COLLECTION_WINDOW, "Return", closes=False)
+        self.assertEqual(read_window("fields")[4], "b film.avi")
+        press_in_window(MAIN_WINDOW, "Escape")
+        press_in_window(COLLECTION_WINDOW, "Escape")
+        self.assertEqual(self.finish(), 0)
+
+    def test_several_files_from_the_command_line_or_from_open_make_a_collection(self):
+        chosen = ["c silent.avi", "a film.avi"]
+        paths = [os.path.join(self.films, name) for name in chosen]
+        self.process = start_vexlor(*[windows_path(path) for path in paths])
+        sheet = read_sheet(2)
+        self.assertEqual((sheet.caption, sheet.names), (f"2 files - {CAPTION}", chosen))
+        press_in_window(COLLECTION_WINDOW, "Escape")
+        self.assertEqual(self.finish(), 0)
+
+        # Open's dialog takes several files: a collection window beside the main window, which
+        # stays when it closes.
+        self.process = start_vexlor()
+        click_button("Open")
+        xdotool("search", "--sync", "--onlyvisible", "--name", "^Open$")
+        press_in_window("^Open$", "ctrl+a", closes=False)
+        xdotool("type", "--delay", "20", windows_path(self.films) + "\\")
+        xdotool("key", "Return")
+        time.sleep(1)
+        xdotool("type", "--delay", "20", " ".join(f'"{name}"' for name in chosen))
+        xdotool("key", "Return")
+        sheet = read_sheet(2)
+        self.assertEqual(sorted(sheet.names), sorted(chosen))
+        press_in_window(COLLECTION_WINDOW, "Escape")
+        self.assertIsNone(self.process.poll())
+        self.assertEqual(button_state("Open"), "shown")
+        press_in_window(MAIN_WINDOW, "Escape")
+        self.assertEqual(self.finish(), 0)
+
+    def test_a_folder_from_ctrl_shift_o_or_from_opens_menu(self):
+        self.process = start_vexlor()
+        self.assertEqual(button_state("Open"), "shown")
+        press_in_window(MAIN_WINDOW, "ctrl+shift+o", closes=False)
+        xdotool("search", "--sync", "--onlyvisible", "--name", "^Open folder$")
+        press_in_window("^Open folder$", "ctrl+a", closes=False)
+        xdotool("type", "--delay", "20", windows_path(self.films))
+        xdotool("key", "Return")
+        sheet = read_sheet(5)
+        self.assertEqual(sheet.names, csv_names(cli_csv(self.films)))
+        press_in_window(COLLECTION_WINDOW, "Escape")
+
+        # The mouse's way: Open's menu, whose second entry is the folder's.
+        centre = read_window("where", "Open")
+        x, y = centre[0].split()
+        xdotool("mousemove", "--sync", x, y)
+        xdotool("click", "3")
+        time.sleep(1)
+        xdotool("key", "o")
+        xdotool("search", "--sync", "--onlyvisible", "--name", "^Open folder$")
+        press_in_window("^Open folder$", "Escape")
+        # Cancelled: no collection, the main window as it was.
+        self.assertEqual(shown_windows(COLLECTION_WINDOW), [])
+        press_in_window(MAIN_WINDOW, "Escape")
+        self.assertEqual(self.finish(), 0)
+
+
 def wine(*args, check=True):
     result = subprocess.run([ARGS.wine, *args], env=environment(), capture_output=True,
                             timeout=TIMEOUT)
@@ -439,6 +678,8 @@ class InstallerEndToEnd(unittest.TestCase):
             r"[HKEY_CURRENT_USER\Software\Classes\.avi\OpenWithProgids]",
             r"[HKEY_CURRENT_USER\Software\Classes\.divx\OpenWithProgids]",
             r"[HKEY_CURRENT_USER\Software\Classes\Vexlor.AVIFile\shell\open\command]",
+            r"[HKEY_CURRENT_USER\Software\Classes\Directory\shell\Vexlor\command]",
+            r"[HKEY_CURRENT_USER\Software\Classes\Directory\Background\shell\Vexlor\command]",
         ]:
             self.assertIn(line, classes)
         self.assertIn('".avi"=""', classes)
@@ -485,6 +726,7 @@ def main():
     parser.add_argument("--exe", required=True)
     parser.add_argument("--reader", required=True)
     parser.add_argument("--linux", required=True)
+    parser.add_argument("--cli", required=True)
     parser.add_argument("--artefacts", required=True)
     parser.add_argument("--installer")
     ARGS, rest = parser.parse_known_args()
