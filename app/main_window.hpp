@@ -64,10 +64,9 @@ public:
     // Open's folder: runs the folder dialog and opens a collection window on the chosen folder.
     void open_folder();
 
-    // Whether a file dropped on the window is taken: only while Open is shown, as a run started
-    // on a file shows that file alone. A folder or several files are always taken, for a
+    // Whether what is dropped on the window is taken: one file only while Open is shown, as a
+    // run started on a file shows that file alone; a folder or several files always, for a
     // collection window of their own.
-    [[nodiscard]] bool takes_drops() const { return m_open_shown; }
     [[nodiscard]] bool takes_drop(const std::vector<std::string>& paths) const;
 
     // What `key` pressed with `modifiers` does in the main window, by the rule of app/keys.hpp

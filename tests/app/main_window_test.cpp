@@ -162,12 +162,12 @@ TEST(StartUp, WithOrWithoutAFile)
         MainWindow window(view);
         // Drops are taken while Open is shown: from the start, and after it only in a run
         // without a file, refused or not.
-        EXPECT_TRUE(window.takes_drops()) << "before the first activation";
+        EXPECT_TRUE(window.takes_drop({"dropped.avi"})) << "before the first activation";
         window.activate(first);
 
         EXPECT_EQ(view.events, c.events);
         EXPECT_EQ(window.command_line_path(), first.value_or(""));
-        EXPECT_EQ(window.takes_drops(), !first);
+        EXPECT_EQ(window.takes_drop({"dropped.avi"}), !first);
         EXPECT_EQ(view.field_writes, c.accepted ? 12 : 0);
         if (c.accepted) {
             EXPECT_EQ(view.fields[Field::name], "movie.avi");
@@ -193,7 +193,7 @@ TEST(StartUp, OnlyTheFirstActivationCounts)
     window.activate(std::nullopt);
     EXPECT_EQ(view.events, (Events{"focus Name", "Open hidden"}));
     EXPECT_EQ(view.field_writes, 12);
-    EXPECT_FALSE(window.takes_drops());
+    EXPECT_FALSE(window.takes_drop({"dropped.avi"}));
 }
 
 TEST(StartUp, ALaterArgumentIsNotTaken)
@@ -207,7 +207,7 @@ TEST(StartUp, ALaterArgumentIsNotTaken)
     window.activate(file);
     EXPECT_EQ(view.events, (Events{"focus Name", "Open shown"}));
     EXPECT_EQ(view.field_writes, 0);
-    EXPECT_TRUE(window.takes_drops());
+    EXPECT_TRUE(window.takes_drop({"dropped.avi"}));
 }
 
 TEST(OpenButton, OutcomeOfTheChosenFile)
@@ -446,7 +446,7 @@ TEST(Collections, AFileOfACollectionIsShownAsAChosenFile)
     EXPECT_EQ(view.events, (Events{"Open shown", "focus Name", "dialog starts at " + film}));
     EXPECT_EQ(view.fields[Field::name], "film.avi");
     EXPECT_EQ(window.report().average_rate, 125);
-    EXPECT_TRUE(window.takes_drops());
+    EXPECT_TRUE(window.takes_drop({"dropped.avi"}));
 
     // Later activations find the window started; a refused file is told as Open tells it.
     view.events.clear();
