@@ -235,7 +235,7 @@ private:
     {
         if (file.folder == nullptr || file.folder != m_folder_asked) {
             m_folder_asked = file.folder;
-            m_held_back = detail::batched_reads_held_back(file);
+            m_held_back = detail::batched_reads_held_back(file, m_capacity);
         }
         if (!m_held_back) {
             m_current = m_batched.get();

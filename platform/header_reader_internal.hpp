@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 
 namespace vexlor::platform::detail {
 
@@ -19,12 +20,18 @@ namespace vexlor::platform::detail {
 std::unique_ptr<HeaderReader> make_batched_reader(std::size_t capacity,
                                                   std::int64_t skip_read_size);
 
-// Whether the file system that holds `file` lets only a handful of batched reads wait at once.
-// FUSE passes reads submitted in a batch to its server as asynchronous requests, and lets 12 of
-// those wait (unless the file system raises it; sshfs, rclone mount and s3fs do not), while plain
-// reads on many threads are not held back; so there, a pool of threads keeps more files in
-// flight. False where the system has no batched reader.
-bool batched_reads_held_back(FileToRead file);
+// Whether the file system that holds `file` lets fewer than `in_flight` batched reads wait at
+// once. FUSE passes reads submitted in a batch to its server as asynchronous requests, and lets
+// its connection's max_background of those wait: 12 unless the file system raises it (sshfs,
+// rclone mount and s3fs do not), while plain reads on many threads are not held back; so there,
+// a pool of threads keeps more files in flight. The limit is read where the system shows it
+// (the fusectl file system, which desktops mount); where it cannot be read, it is taken to be
+// the kernel's default. False where the system has no batched reader.
+bool batched_reads_held_back(FileToRead file, std::size_t in_flight);
+
+// The name of a FUSE connection's folder below /sys/fs/fuse/connections: the kernel's own number
+// of the file system's device, whose encoding differs from the one stat gives.
+std::string fuse_connection_name(std::uint64_t device);
 
 // One file's start, read with plain calls on the calling thread.
 SnapshotRead read_header(FileToRead file, std::span<std::uint8_t> buffer,

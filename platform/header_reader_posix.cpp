@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <string>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace vexlor::platform::detail {
@@ -32,6 +34,13 @@ SnapshotRead read_header(FileToRead file, std::span<std::uint8_t> buffer,
     }
     ::close(fd);
     return read;
+}
+
+std::string fuse_connection_name(std::uint64_t device)
+{
+    // The kernel keeps 20 bits for the minor number and names the connection in decimal.
+    const auto kernel_device = (std::uint64_t{major(device)} << 20U) | minor(device);
+    return std::to_string(kernel_device);
 }
 
 } // namespace vexlor::platform::detail

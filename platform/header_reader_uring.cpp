@@ -20,10 +20,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <fcntl.h>
 #include <liburing.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -325,14 +328,36 @@ private:
 
 } // namespace
 
-bool batched_reads_held_back(FileToRead file)
+bool batched_reads_held_back(FileToRead file, std::size_t in_flight)
 {
     // The kernel's mark of a FUSE file system; <linux/magic.h> lacks it.
     constexpr decltype(statfs::f_type) k_fuse_magic = 0x65735546;
     struct statfs about {};
     const int result = file.folder != nullptr ? ::fstatfs(file.folder->descriptor(), &about)
                                               : ::statfs(file.path, &about);
-    return result == 0 && about.f_type == k_fuse_magic;
+    if (result != 0 || about.f_type != k_fuse_magic) {
+        return false;
+    }
+    struct stat where {};
+    const int known = file.folder != nullptr ? ::fstat(file.folder->descriptor(), &where)
+                                             : ::stat(file.path, &where);
+    if (known != 0) {
+        return true;
+    }
+    const std::string limit_path =
+        "/sys/fs/fuse/connections/" + fuse_connection_name(where.st_dev) + "/max_background";
+    const int limit_file = ::open(limit_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (limit_file < 0) {
+        return true;
+    }
+    char text[24] = {};
+    const ssize_t got = ::read(limit_file, text, sizeof text - 1);
+    ::close(limit_file);
+    std::size_t limit = 0;
+    if (got <= 0 || std::from_chars(text, text + got, limit).ec != std::errc{}) {
+        return true;
+    }
+    return limit < in_flight;
 }
 
 std::unique_ptr<HeaderReader> make_batched_reader(std::size_t capacity, std::int64_t skip_read_size)

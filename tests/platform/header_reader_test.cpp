@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -286,6 +287,27 @@ TEST(HeaderReader, BatchedWhereTheKernelOffersIt)
     EXPECT_FALSE(make_header_reader(8, ReadMethod::plain)->batched());
     // One file at a time gains nothing from batches.
     EXPECT_FALSE(make_header_reader(1, ReadMethod::automatic)->batched());
+}
+
+// The folder of a FUSE connection is named by the kernel's device number, which packs the minor
+// number in 20 bits where stat's packs it around the major one.
+TEST(HeaderReader, FuseConnectionsAreNamedByTheKernelsDeviceNumber)
+{
+    const struct {
+        unsigned major_number;
+        unsigned minor_number;
+        const char* name;
+    } cases[] = {
+        {0, 44, "44"},
+        {0, 300, "300"}, // past the 8 bits that stat keeps low
+        {0, 1048575, "1048575"},
+        {1, 2, "1048578"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(vexlor::platform::detail::fuse_connection_name(
+                      makedev(c.major_number, c.minor_number)),
+                  c.name);
+    }
 }
 
 } // namespace
