@@ -47,7 +47,7 @@ cli_files=(usr/bin/vexlor-cli usr/share/man/man1/vexlor-cli.1.gz
 window_files=(usr/bin/vexlor usr/share/man/man1/vexlor.1.gz usr/share/applications/vexlor.desktop
     usr/share/icons/hicolor/scalable/apps/vexlor.svg
     usr/share/icons/hicolor/{16x16,32x32,48x48,128x128,256x256}/apps/vexlor.png
-    usr/share/metainfo/org.example.Vexlor.metainfo.xml usr/share/lintian/overrides/vexlor
+    usr/share/metainfo/org.example.Vexlor.metainfo.xml
     usr/share/doc/vexlor/copyright usr/share/doc/vexlor/changelog.gz)
 
 # Each package holds its own files and nothing more: dpkg refuses to install two packages that
