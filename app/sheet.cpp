@@ -267,7 +267,10 @@ std::uint32_t Sheet::shared(std::string_view text)
         return found->second;
     }
     char* kept = room(text.size());
-    std::memcpy(kept, text.data(), text.size());
+    // An empty text may come before any block, where there is no room to copy into at all.
+    if (!text.empty()) {
+        std::memcpy(kept, text.data(), text.size());
+    }
     const std::string_view view(kept, text.size());
     const auto number = static_cast<std::uint32_t>(m_shared->texts.size());
     m_shared->texts.push_back(view);
