@@ -23,7 +23,7 @@ test_packages=(
     ffmpeg mencoder mediainfo
     gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     gstreamer1.0-plugins-ugly
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev llvm-14
     lintian appstream bash-completion zsh fish man-db groff-base
     g++-mingw-w64-x86-64-posix googletest wine wine64 nsis
 )
