@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The Wine prefix that one test run shares: `wine-prefix.sh create DIR` makes it fresh (the
-# first start of Wine is slow, so it is paid once per run, not per test), `wine-prefix.sh
-# remove DIR` stops its Wine server and removes it.
+# The Wine prefix that one test run shares: `wine-prefix.sh create DIR [DPI]` makes it fresh
+# (the first start of Wine is slow, so it is paid once per run, not per test), at the screen
+# scale DPI where given (the dots per inch of Windows' display setting: 96 is 100 %, 144 is
+# 150 %); `wine-prefix.sh remove DIR` stops its Wine server and removes it.
 set -euo pipefail
 action="$1"
 export WINEPREFIX="$(realpath -m "$2")"
+dpi="${3:-}"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
@@ -31,16 +33,25 @@ create)
     mkdir -p "$(dirname "$WINEPREFIX")"
     start=$(date +%s%N)
     wineboot -i >/dev/null 2>&1
+    # Each program reads the scale as it starts: it is set here, before any test's first
+    # program and while the server that made the prefix still runs, never between tests with
+    # the server stopped and started again.
+    if [ -n "$dpi" ]; then
+        wine=wine
+        command -v wine >/dev/null 2>&1 || wine=/usr/lib/wine/wine64
+        "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+            >/dev/null 2>&1
+    fi
     # Until the server has written the registry, the prefix is not settled.
     wineserver -w
     tenths=$((($(date +%s%N) - start) / 100000000))
-    echo "wine prefix made in $((tenths / 10)).$((tenths % 10)) s"
+    echo "wine prefix made in $((tenths / 10)).$((tenths % 10)) s${dpi:+ at $dpi dpi}"
     ;;
 remove)
     remove_prefix
     ;;
 *)
-    echo "usage: wine-prefix.sh create|remove DIR" >&2
+    echo "usage: wine-prefix.sh create DIR [DPI] | remove DIR" >&2
     exit 2
     ;;
 esac

@@ -55,15 +55,6 @@ std::wstring without_mnemonic(std::wstring_view caption)
     return text;
 }
 
-std::wstring text_of(HWND control)
-{
-    const int length = GetWindowTextLengthW(control);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    GetWindowTextW(control, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(length));
-    return text;
-}
-
 std::wstring caption_for(const std::vector<std::string>& paths)
 {
     return wide(app::collection_caption(paths));

@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace vexlor::win32 {
@@ -16,6 +17,10 @@ namespace {
 
 // A group box's caption keeps clear of its corners.
 constexpr int k_group_caption_margin = 8;
+// The room a memo keeps round its text, and a widened field between its text and its edge.
+constexpr int k_text_margin = 4;
+// The room the stored layout keeps between a control and the window's edge.
+constexpr int k_window_margin = 8;
 
 // The face of the system's message font, the one its dialogs and message boxes use: a face the
 // program named itself may be missing, or stood in for by a wider one.
@@ -42,15 +47,6 @@ HFONT make_window_font(const LOGFONTW& face, int pixels, UINT dpi)
     font.lfUnderline = FALSE;
     font.lfStrikeOut = FALSE;
     return CreateFontIndirectW(&font);
-}
-
-std::wstring text_of(HWND control)
-{
-    const int length = GetWindowTextLengthW(control);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    GetWindowTextW(control, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(length));
-    return text;
 }
 
 std::wstring class_of(HWND control)
@@ -110,14 +106,19 @@ RECT text_room(HWND edit)
     return room;
 }
 
+// Whether every line of `memo` shows in its text's room.
+bool all_lines_show(HWND memo, int line_height)
+{
+    const RECT room = text_room(memo);
+    const auto lines = static_cast<int>(SendMessageW(memo, EM_GETLINECOUNT, 0, 0));
+    return lines * line_height <= room.bottom - room.top;
+}
+
 // Whether every text of the window shows whole in the font its controls now have.
 bool texts_fit(HWND window, const WindowState& state)
 {
     const Measure measure(window, state.font.get());
-    RECT client{};
-    GetClientRect(window, &client);
-    const int client_width =
-        MulDiv(client.right, USER_DEFAULT_SCREEN_DPI, static_cast<int>(state.dpi));
+    const int client_width = state.client_width;
     for (const Placed& placed : state.controls) {
         const std::wstring name = class_of(placed.control);
         if (name != L"Static" && name != L"Button") {
@@ -145,18 +146,17 @@ bool texts_fit(HWND window, const WindowState& state)
         }
     }
     for (HWND memo : state.whole_memos) {
-        const RECT room = text_room(memo);
-        const auto lines = static_cast<int>(SendMessageW(memo, EM_GETLINECOUNT, 0, 0));
-        if (lines * measure.line_height() > room.bottom - room.top) {
+        if (!all_lines_show(memo, measure.line_height())) {
             return false;
         }
     }
     return true;
 }
 
-// A label's size in the current font: never smaller than stored, and large enough for its text,
-// so that a font taller or wider than the one the layout was measured with grows the label
-// rather than cutting its text.
+// A label's size in the current font: large enough for its text, so that a font taller or
+// wider than the one the layout was measured with grows the label rather than cutting its text,
+// and never smaller than stored, but never reaching the control to its right, which it would
+// cover where their places meet.
 SIZE control_size(const Placed& placed, const WindowState& state)
 {
     SIZE size{scaled(placed.place.width, state.dpi), scaled(placed.place.height, state.dpi)};
@@ -166,7 +166,80 @@ SIZE control_size(const Placed& placed, const WindowState& state)
     const Measure measure(placed.control, state.font.get());
     size.cx = std::max(size.cx, static_cast<LONG>(measure.width(text_of(placed.control))));
     size.cy = std::max(size.cy, static_cast<LONG>(measure.line_height()));
+    const int room = scaled(label_room(placed, state, state.client_width), state.dpi);
+    if (room > 0) {
+        size.cx = std::min(size.cx, static_cast<LONG>(room));
+    }
     return size;
+}
+
+bool is_one_line_field(HWND control)
+{
+    return class_of(control) == L"Edit" && (GetWindowLongW(control, GWL_STYLE) & ES_MULTILINE) == 0;
+}
+
+// The stored places of a column of fields overlap by the edge they share, and the text of each
+// stands at its top: a field gives up the part where the next one below starts, so that the
+// lower one shows its text whole whichever of the two lies above the other.
+void share_edges(const WindowState& state)
+{
+    for (const Placed& upper : state.controls) {
+        if (!is_one_line_field(upper.control)) {
+            continue;
+        }
+        const layout::Rect& place = upper.place;
+        int visible_height = place.height;
+        for (const Placed& lower : state.controls) {
+            const layout::Rect& other = lower.place;
+            const bool overlapping = other.x < place.x + place.width &&
+                                     place.x < other.x + other.width && other.y > place.y &&
+                                     other.y < place.y + place.height;
+            if (overlapping && is_one_line_field(lower.control)) {
+                visible_height = std::min(visible_height, other.y - place.y);
+            }
+        }
+        if (visible_height == place.height) {
+            SetWindowRgn(upper.control, nullptr, TRUE);
+            continue;
+        }
+        const int bottom = scaled(place.y + visible_height, state.dpi) - scaled(place.y, state.dpi);
+        // The system owns the region from here on.
+        SetWindowRgn(upper.control, CreateRectRgn(0, 0, scaled(place.width, state.dpi), bottom),
+                     TRUE);
+    }
+}
+
+// A memo's text keeps a margin from its edge, and only whole lines show: a line cut in half at
+// the bottom reads as a line of another text. The lines of a memo without a scroll bar were
+// written for its width, so its sides narrow, down to none, before a line wraps into one too
+// many. Returns the margin its sides keep.
+int keep_margins(const WindowState& state, HWND memo)
+{
+    const int margin = scaled(k_text_margin, state.dpi);
+    const Measure measure(memo, state.font.get());
+    const int line = std::max(measure.line_height(), 1);
+    const bool whole = std::ranges::find(state.whole_memos, memo) != state.whole_memos.end();
+    RECT client{};
+    GetClientRect(memo, &client);
+    // The margins are the room's own, not the font's on top of them.
+    SendMessageW(memo, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+    int side = margin;
+    for (;; --side) {
+        RECT room{client.left + side, client.top + margin, client.right - side,
+                  client.bottom - margin};
+        SendMessageW(memo, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&room));
+        if (!whole || side == 0 || all_lines_show(memo, line)) {
+            break;
+        }
+    }
+    // The control may keep a part of a line below its last whole one.
+    RECT room = text_room(memo);
+    const int lines_high = (room.bottom - room.top) / line * line;
+    if (lines_high > 0 && lines_high != room.bottom - room.top) {
+        room.bottom = room.top + lines_high;
+        SendMessageW(memo, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&room));
+    }
+    return side;
 }
 
 void place_controls(WindowState& state)
@@ -178,6 +251,60 @@ void place_controls(WindowState& state)
         SetWindowPos(placed.control, nullptr, scaled(placed.place.x, state.dpi),
                      scaled(placed.place.y, state.dpi), size.cx, size.cy,
                      SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    share_edges(state);
+    for (HWND memo : state.memos) {
+        keep_margins(state, memo);
+    }
+}
+
+// Widens each field of a fixed text evenly about its centre until its text shows whole with a
+// margin, but never past the window's margin: the stored width leaves the address's last
+// character outside in a font wider than the design's.
+void widen_to_hold(HWND window, const WindowState& state)
+{
+    const int margin = scaled(k_text_margin, state.dpi);
+    const int leftmost = scaled(k_window_margin, state.dpi);
+    const int rightmost = scaled(state.client_width - k_window_margin, state.dpi);
+    for (HWND field : state.widened_fields) {
+        const Measure measure(field, state.font.get());
+        const RECT room = text_room(field);
+        const int missing = measure.width(text_of(field)) + margin - (room.right - room.left);
+        if (missing <= 0) {
+            continue;
+        }
+        RECT place{};
+        GetWindowRect(field, &place);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
+        place.left = std::max(place.left - (missing + 1) / 2, static_cast<LONG>(leftmost));
+        place.right = std::min(place.right + missing / 2, static_cast<LONG>(rightmost));
+        SetWindowPos(field, nullptr, place.left, place.top, place.right - place.left,
+                     place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+// A memo without a scroll bar whose lines do not all show with its whole margin, even in the
+// smallest readable font, widens evenly about its centre, up to the window's margin: its text
+// is centred, and a line left out says nothing at all.
+void widen_whole_memos(HWND window, const WindowState& state)
+{
+    const int leftmost = scaled(k_window_margin, state.dpi);
+    const int rightmost = scaled(state.client_width - k_window_margin, state.dpi);
+    for (HWND memo : state.whole_memos) {
+        const int line = Measure(memo, state.font.get()).line_height();
+        const int margin = scaled(k_text_margin, state.dpi);
+        RECT place{};
+        GetWindowRect(memo, &place);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
+        int side = keep_margins(state, memo);
+        while ((side < margin || !all_lines_show(memo, line)) &&
+               (place.left > leftmost || place.right < rightmost)) {
+            place.left = std::max(place.left - 1, static_cast<LONG>(leftmost));
+            place.right = std::min(place.right + 1, static_cast<LONG>(rightmost));
+            SetWindowPos(memo, nullptr, place.left, place.top, place.right - place.left,
+                         place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+            side = keep_margins(state, memo);
+        }
     }
 }
 
@@ -226,6 +353,15 @@ LRESULT CALLBACK escape_rule_proc(HWND control, UINT message, WPARAM wparam, LPA
 
 } // namespace
 
+std::wstring text_of(HWND control)
+{
+    const int length = GetWindowTextLengthW(control);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    GetWindowTextW(control, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
 COLORREF colour_ref(layout::Rgb rgb)
 {
     return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
@@ -259,6 +395,30 @@ HFONT make_message_font(int pixels, UINT dpi)
     return make_window_font(message_font_face(), pixels, dpi);
 }
 
+int message_font_pixels()
+{
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0) == 0 ||
+        metrics.lfMessageFont.lfHeight == 0) {
+        return app::k_smallest_pixel_size;
+    }
+    // The system's metrics are at the system's scale, whatever the scale of a window.
+    return MulDiv(std::abs(static_cast<int>(metrics.lfMessageFont.lfHeight)),
+                  USER_DEFAULT_SCREEN_DPI, static_cast<int>(GetDpiForSystem()));
+}
+
+bool shows_whole(HWND field, std::wstring_view text)
+{
+    auto* font = reinterpret_cast<HFONT>(SendMessageW(field, WM_GETFONT, 0, 0));
+    if (font == nullptr) {
+        font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    }
+    const Measure measure(field, font);
+    const RECT room = text_room(field);
+    return measure.width(text) <= room.right - room.left;
+}
+
 void rescale(HWND window, WindowState& state, UINT dpi)
 {
     state.dpi = dpi;
@@ -278,12 +438,19 @@ void rescale(HWND window, WindowState& state, UINT dpi)
         place_in(pixels);
         return texts_fit(window, state);
     };
+    // A font smaller than the system's message font is not taken to make a text fit: cut, a
+    // text still reads, shrunk below that size it no longer does.
+    const int readable = state.below_message_font
+                             ? app::k_smallest_pixel_size
+                             : std::max(app::k_smallest_pixel_size, message_font_pixels());
     const int pixels =
-        app::fitting_pixel_size(app::k_design_pixel_size, app::k_smallest_pixel_size, fits);
+        app::fitting_pixel_size(std::max(app::k_design_pixel_size, readable), readable, fits);
     // The size that fits was the last one tried; the smallest is taken untried.
     if (!placed || state.font_pixels != pixels) {
         place_in(pixels);
     }
+    widen_to_hold(window, state);
+    widen_whole_memos(window, state);
     InvalidateRect(window, nullptr, TRUE);
 }
 
@@ -330,11 +497,14 @@ HWND add_memo(HWND parent, WindowState& state, const layout::Rect& place,
         add_control(parent, state, L"EDIT", text, WS_TABSTOP | ES_MULTILINE | ES_READONLY | style,
                     WS_EX_CLIENTEDGE, place, -1);
     SetWindowSubclass(memo, escape_rule_proc, 0, 0);
+    state.memos.push_back(memo);
     return memo;
 }
 
 HBRUSH colour_static(WindowState& state, HWND control, HDC dc)
 {
+    // Every text as dark as the system's own window text, unless it has a colour of its own.
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     if (control == state.silver_label) {
         SetBkColor(dc, colour_ref(layout::k_silver));
         return state.silver_brush.get();
@@ -342,7 +512,6 @@ HBRUSH colour_static(WindowState& state, HWND control, HDC dc)
     for (HWND edit : state.window_background_edits) {
         if (control == edit) {
             SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
             return GetSysColorBrush(COLOR_WINDOW);
         }
     }

@@ -30,6 +30,9 @@ COLORREF readable_grey();
 // Texts are UTF-8 inside the program; the system takes UTF-16.
 std::wstring wide(std::string_view text);
 
+// The text a control shows, whole.
+std::wstring text_of(HWND control);
+
 // The controls of one window with their places at 96 dpi, so that a change of monitor can
 // place them again at the new scale.
 struct Placed {
@@ -51,9 +54,20 @@ struct WindowState {
     // The font's character height at 96 dpi, chosen so that every text fits.
     int font_pixels = 0;
     UINT dpi = USER_DEFAULT_SCREEN_DPI;
+    // The client area's width at 96 dpi, the room of a label with no control to its right:
+    // known before the window has taken its size at the current scale.
+    int client_width = 0;
+    // Whether the font may be smaller than the system's message font. Only for a window whose
+    // widest figure must show whole in a stored width too narrow for that font: elsewhere a
+    // text in a smaller font is too faint and too small to read.
+    bool below_message_font = false;
     std::vector<WidestValue> widest_values;
-    // Memos without a scroll bar, whose every line must show.
+    // Every memo, and those without a scroll bar, whose every line must show.
+    std::vector<HWND> memos;
     std::vector<HWND> whole_memos;
+    // One-line fields of a fixed text, widened about their centre where the text would not
+    // show whole with a margin in the stored width, but never past the window's margin.
+    std::vector<HWND> widened_fields;
     HWND silver_label = nullptr;
     GdiObject<HBRUSH> silver_brush;
     HWND green_text = nullptr;
@@ -73,11 +87,20 @@ UINT window_dpi(HWND window);
 // window of the program.
 HFONT make_message_font(int pixels, UINT dpi);
 
+// The character height at 96 dpi of the system's message font, the smallest a window's text is
+// still read at with ease.
+int message_font_pixels();
+
 // Places every control of the window again at `dpi`, in the system's message font at the
-// largest character height, from the design's 11 pixels down to 8, at which every label,
-// caption and widest value shows whole and every line of a whole memo shows; labels then grow
-// to hold their texts.
+// largest character height, from the design's 11 pixels down to 8 (but not below the message
+// font's own size unless the window allows it), at which every label, caption and widest value
+// shows whole and every line of a whole memo shows; labels then grow to hold their texts, up
+// to the next control. Fields whose stored places overlap give the lower one the shared edge,
+// and memos keep a margin round whole lines.
 void rescale(HWND window, WindowState& state, UINT dpi);
+
+// Whether `text` shows whole in the one-line `field`, in the field's own font and margins.
+bool shows_whole(HWND field, std::wstring_view text);
 
 HWND add_control(HWND parent, WindowState& state, const wchar_t* class_name, std::wstring_view text,
                  DWORD style, DWORD ex_style, const layout::Rect& place, int id);
@@ -90,7 +113,8 @@ HWND add_label(HWND parent, WindowState& state, const layout::Label& label,
 HWND add_read_only_field(HWND parent, WindowState& state, const layout::Rect& place, int id,
                          std::wstring_view text = {});
 
-// A read-only memo of `lines` with the Escape rule.
+// A read-only memo of `lines` with the Escape rule, which keeps a margin round its text and
+// shows whole lines only.
 HWND add_memo(HWND parent, WindowState& state, const layout::Rect& place,
               std::span<const std::string_view> lines, DWORD style);
 

@@ -56,6 +56,7 @@ bool MainWindow::create(int show_command, std::optional<std::string> first_argum
         return false;
     }
     m_first_argument = std::move(first_argument);
+    m_state.client_width = layout::k_main_client_width;
     build_controls();
     rescale(m_window, m_state, window_dpi(m_window));
     // Centred on the work area of the monitor it opens on.
@@ -80,28 +81,38 @@ bool MainWindow::create(int show_command, std::optional<std::string> first_argum
 
 void MainWindow::build_controls()
 {
-    // Created group by group in their stored order, each group's labels and fields after it,
-    // so that later controls lie above earlier ones where they overlap. The fields are the
-    // window's children, placed at their group's offset; the focus order is fixed below.
+    // Created group by group in their stored order, each group's labels and fields after it.
+    // The fields are the window's children, placed at their group's offset; the window's order
+    // of its children is fixed below.
     std::vector<HWND> boxes;
+    std::array<HWND, probe::k_field_count> labels{};
+    // A name for a screen reader where the label alone does not say which field it is.
+    std::array<HWND, probe::k_field_count> spoken_names{};
     for (std::size_t g = 0; g < layout::k_groups.size(); ++g) {
         const layout::Group& group = layout::k_groups[g];
-        HWND box = add_control(m_window, m_state, L"BUTTON", wide(group.caption), BS_GROUPBOX, 0,
-                               group.place, -1);
-        // A new child goes below its older siblings; the frame must lie under its own labels
-        // and fields, which are drawn over it.
-        boxes.push_back(box);
+        boxes.push_back(add_control(m_window, m_state, L"BUTTON", wide(group.caption), BS_GROUPBOX,
+                                    0, group.place, -1));
         for (const layout::FieldRow& row : layout::k_fields) {
             if (static_cast<std::size_t>(row.group) != g) {
                 continue;
             }
-            add_label(m_window, m_state, {row.caption, row.label_place}, group.place);
+            const auto index = static_cast<std::size_t>(row.number - 1);
+            labels[index] =
+                add_label(m_window, m_state, {row.caption, row.label_place}, group.place);
+            if (const std::string_view name = layout::accessible_name(row); name != row.caption) {
+                // Hidden, it is still the label a screen reader takes; it takes no place among
+                // the window's controls, whose texts must fit.
+                spoken_names[index] = CreateWindowExW(
+                    0, L"STATIC", wide(name).c_str(), WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0,
+                    m_window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(-1)),
+                    GetModuleHandleW(nullptr), nullptr);
+            }
             const layout::Rect place{group.place.x + row.field_place.x,
                                      group.place.y + row.field_place.y, row.field_place.width,
                                      row.field_place.height};
             HWND field =
                 add_read_only_field(m_window, m_state, place, k_field_id_base + row.number);
-            m_fields[static_cast<std::size_t>(row.number - 1)] = field;
+            m_fields[index] = field;
             m_state.window_background_edits.push_back(field);
         }
     }
@@ -110,6 +121,11 @@ void MainWindow::build_controls()
                                 WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_window, nullptr,
                                 GetModuleHandleW(nullptr), nullptr);
+    // A long path breaks at its spaces rather than run off the screen.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(m_window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    SendMessageW(m_tooltip, TTM_SETMAXTIPWIDTH, 0, monitor.rcWork.right - monitor.rcWork.left);
     struct ButtonRow {
         const layout::Button* button;
         int id;
@@ -147,18 +163,65 @@ void MainWindow::build_controls()
         add_label(m_window, m_state, label);
     }
 
-    // The window's focus order is the order of the children.
+    // The window's order of its children is its focus order, and a screen reader names a field
+    // by the static text right before it: each field in the focus order, its label (and its
+    // hidden name) just before it. So each field lies above the next one down, over the edge
+    // they share, which the upper one gives up (see rescale) for the lower one's text to show
+    // whole. The frames lie under everything.
     HWND previous = HWND_TOP;
+    const auto next_in_order = [&previous](HWND control) {
+        SetWindowPos(control, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        previous = control;
+    };
     for (const int number : layout::k_focus_order) {
-        HWND field = field_of(static_cast<probe::Field>(number));
-        SetWindowPos(field, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        previous = field;
+        const auto index = static_cast<std::size_t>(number - 1);
+        next_in_order(labels[index]);
+        if (spoken_names[index] != nullptr) {
+            next_in_order(spoken_names[index]);
+        }
+        next_in_order(m_fields[index]);
     }
     for (HWND box : boxes) {
         SetWindowPos(box, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     m_focused_field = field_of(static_cast<probe::Field>(layout::k_focus_order.front()));
     SetFocus(m_focused_field);
+}
+
+void MainWindow::set_field(probe::Field which, std::string_view text)
+{
+    const auto index = static_cast<std::size_t>(static_cast<int>(which) - 1);
+    // Paths are UTF-8 inside the program on Windows too, so every text is.
+    m_field_texts[index] = wide(text);
+    HWND field = m_fields[index];
+    SetWindowTextW(field, m_field_texts[index].c_str());
+    // A long text shows its start, as the user reads it, and the whole of it as its tooltip.
+    SendMessageW(field, EM_SETSEL, 0, 0);
+    update_field_tip(index);
+}
+
+void MainWindow::update_field_tip(std::size_t index)
+{
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = m_window;
+    tool.uId = reinterpret_cast<UINT_PTR>(m_fields[index]);
+    SendMessageW(m_tooltip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    std::wstring& text = m_field_texts[index];
+    if (!text.empty() && !shows_whole(m_fields[index], text)) {
+        tool.lpszText = text.data();
+        SendMessageW(m_tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
+void MainWindow::scale_changed(HWND window, UINT dpi)
+{
+    rescale(window, m_state, dpi);
+    // Another font may show more or less of a text.
+    for (std::size_t index = 0; index < m_fields.size(); ++index) {
+        update_field_tip(index);
+    }
 }
 
 void MainWindow::activate() { m_app.activate(m_first_argument); }

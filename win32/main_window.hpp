@@ -34,14 +34,7 @@ public:
     // A file of a collection window, shown here.
     void show_from_collection(const std::string& path) { m_app.show_from_collection(path); }
 
-    void set_field(probe::Field which, std::string_view text) override
-    {
-        // Paths are UTF-8 inside the program on Windows too, so every text is.
-        HWND field = field_of(which);
-        SetWindowTextW(field, wide(text).c_str());
-        // A long text shows its start, as the user reads it.
-        SendMessageW(field, EM_SETSEL, 0, 0);
-    }
+    void set_field(probe::Field which, std::string_view text) override;
 
     void show_message_box(std::string_view text) override
     {
@@ -70,11 +63,15 @@ public:
 
 private:
     std::optional<LRESULT> handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
+    void scale_changed(HWND window, UINT dpi) override;
     [[nodiscard]] HWND field_of(probe::Field which) const
     {
         return m_fields[static_cast<std::size_t>(static_cast<int>(which) - 1)];
     }
     void build_controls();
+    // The field's tooltip: its whole text where the field shows only a part of it, none where
+    // it shows it all. `index` is the field's number less one.
+    void update_field_tip(std::size_t index);
     void activate();
     void button_clicked(int id);
     // Open's menu, where a folder is opened too, at `where` on the screen.
@@ -88,6 +85,8 @@ private:
     app::MainWindow m_app;
     HWND m_window = nullptr;
     std::array<HWND, probe::k_field_count> m_fields{};
+    // Each field's whole text, by field number less one, for its tooltip.
+    std::array<std::wstring, probe::k_field_count> m_field_texts;
     HWND m_open = nullptr;
     HWND m_tooltip = nullptr;
     // The field that had the focus last, which gets it back after a button was clicked: the

@@ -51,11 +51,16 @@ void SecondaryWindow::run(HWND owner, std::string_view caption, const layout::Re
                           void (*build)(HWND, WindowState&, const void*), const void* data)
 {
     WindowState& state = m_state;
-    HWND window = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT, k_secondary_class,
-                                  wide(caption).c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU,
+    constexpr DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    constexpr DWORD ex_style = WS_EX_TOOLWINDOW | WS_EX_CONTROLPARENT;
+    HWND window = CreateWindowExW(ex_style, k_secondary_class, wide(caption).c_str(), style,
                                   outer.x, outer.y, outer.width, outer.height, owner, nullptr,
                                   GetModuleHandleW(nullptr), static_cast<WindowBase*>(this));
     const UINT dpi = window_dpi(window);
+    // The stored size is the outer one; the client area is what the frame leaves of it.
+    RECT frame{};
+    AdjustWindowRectExForDpi(&frame, style, FALSE, ex_style, USER_DEFAULT_SCREEN_DPI);
+    state.client_width = outer.width - (frame.right - frame.left);
     build(window, state, data);
     rescale(window, state, dpi);
     SetWindowPos(window, nullptr, outer.x, outer.y, scaled(outer.width, dpi),
@@ -92,6 +97,7 @@ void build_info(HWND window, WindowState& state, const void* /*data*/)
     // These two keep no Escape rule of their own.
     remove_escape_rule(state.green_text);
     remove_escape_rule(state.purple_text);
+    state.widened_fields = {state.green_text, state.purple_text};
 }
 
 void build_history(HWND window, WindowState& state, const void* /*data*/)
@@ -102,6 +108,9 @@ void build_history(HWND window, WindowState& state, const void* /*data*/)
 void build_more(HWND window, WindowState& state, const void* data)
 {
     const auto& texts = *static_cast<const app::MoreTexts*>(data);
+    // The widest length must show whole in its stored width, which the system's message font
+    // may be too wide for.
+    state.below_message_font = true;
     for (const layout::Label& remark : layout::k_more_remarks) {
         state.grey_labels.push_back(add_label(window, state, remark));
     }

@@ -12,9 +12,13 @@ With --installer: a silent install for the current user registers Vexlor under "
 without taking the default program, the programs start from where it put them, and a silent
 uninstall leaves no file and no key behind.
 
+With ReadableWindow: what a person sees and hears at the prefix's scale (--dpi, the screen's
+LogPixels): every value whole and readable, tooltips where a value is cut, the names a screen
+reader gives the fields, every button's key, and Info's and History's lines whole.
+
     window_end_to_end.py --wine WINE --exe VEXLOR.EXE --reader READ_WINDOW.EXE
                          --linux VEXLOR-CLI --cli VEXLOR-CLI.EXE --artefacts FOLDER
-                         [--installer SETUP.EXE]
+                         [--installer SETUP.EXE] [--dpi DPI] [TEST...]
 """
 
 import argparse
@@ -119,6 +123,17 @@ def xdotool(*args):
 
 def shown_windows(name):
     return xdotool("search", "--onlyvisible", "--name", name).stdout.split()
+
+
+def comes_up(name):
+    """Whether a window so named shows within the test's wait. A search may miss while windows
+    come and go around it, so it is asked again rather than once with --sync."""
+    deadline = time.monotonic() + TIMEOUT
+    while not shown_windows(name):
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.2)
+    return True
 
 
 def press_in_window(name, key, closes=True):
@@ -350,6 +365,259 @@ class WindowEndToEnd(unittest.TestCase):
         self.assertEqual(read_window("fields"), expected)
         press_in_window(f"^{CAPTION.replace('[', '.').replace(']', '.')}$", "Escape")
         self.assertEqual(self.finish(), 0)
+
+
+class Grey:
+    """A screenshot in grey levels, 0 black to 255 white, to look at the pixels of a place."""
+
+    def __init__(self, image):
+        size = subprocess.run(["identify", "-format", "%w %h", image], capture_output=True,
+                              text=True, check=True, timeout=TIMEOUT).stdout.split()
+        self.width, self.height = int(size[0]), int(size[1])
+        self.pixels = subprocess.run(["convert", image, "-colorspace", "Gray", "-depth", "8",
+                                      "gray:-"], capture_output=True, check=True,
+                                     timeout=TIMEOUT).stdout
+
+    def at(self, x, y):
+        return self.pixels[y * self.width + x]
+
+    def ink(self, place, darker_than=128):
+        """The rows and the columns of `place` (left, top, right, bottom, the last two past
+        the end) that hold a pixel darker than `darker_than`, and its darkest pixel."""
+        left, top, right, bottom = place
+        rows, columns, darkest = set(), set(), 255
+        for y in range(top, bottom):
+            for x in range(left, right):
+                grey = self.at(x, y)
+                darkest = min(darkest, grey)
+                if grey < darker_than:
+                    rows.add(y)
+                    columns.add(x)
+        return sorted(rows), sorted(columns), darkest
+
+
+def rectangle(text):
+    return tuple(int(n) for n in text.split())
+
+
+class Texts:
+    """The main window's texts as read_window texts prints them."""
+
+    def __init__(self, lines):
+        header = lines[0].split()
+        self.dpi = int(header[1])
+        self.window_text_grey = sum(bytes.fromhex(header[3])) // 3
+        self.fields, self.labels = {}, []
+        for line in lines[1:]:
+            kind, visible, room, end, ink_rows, text = line.split("\t", 5)
+            entry = {"visible": rectangle(visible), "ink_rows": int(ink_rows), "text": text}
+            if kind == "label":
+                self.labels.append(entry)
+            else:
+                entry["room"], entry["end"] = rectangle(room), int(end)
+                self.fields[int(kind.split()[1])] = entry
+
+
+# The names a screen reader gives the main window's fields, by field number (codec, video size,
+# time, fps, name, subtitles, folder, file size, summary, audio codec, sampling rate, channels),
+# and More info's.
+SPOKEN_NAMES = ["Video codec", "Video size", "Time", "Fps", "Name", "Subtitles", "Path",
+                "File size", "All in one", "Audio codec", "Sampling rate", "Channels"]
+SPOKEN_MORE_NAMES = ["Video length", "Audio legth", "Converter", "KB/s"]
+
+
+def away_from_the_windows():
+    """The mouse in the screen's corner, where no window of the program is, so that no tooltip
+    stands over what a screenshot shows."""
+    xdotool("mousemove", "--sync", "0", "0")
+
+
+class ReadableWindow(unittest.TestCase):
+    """What a person sees and hears at the screen's scale (--dpi): every value whole, in a font
+    at least the system's message font and as dark as its window text, a tooltip with the
+    whole text on each field that shows only part of it, each field named by its label, every
+    button's key, and Info's and History's lines whole inside a margin."""
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="vexlor-readable-")
+        self.process = None
+        self.sample = avi_files.write_avi(os.path.join(self.folder, "sample.avi"))
+        # Sparse: seven hundred megabytes on the screen, nothing on the disk.
+        self.film = avi_files.write_avi(os.path.join(self.folder, "film.avi"), 734_003_200)
+
+    def stop(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(timeout=TIMEOUT)
+        self.process = None
+
+    def tearDown(self):
+        self.stop()
+        shutil.rmtree(self.folder)
+
+    def finish(self):
+        status = self.process.wait(timeout=TIMEOUT)
+        self.process = None
+        return status
+
+    def shot(self, name):
+        screenshot(name)
+        return Grey(os.path.join(ARGS.artefacts, name))
+
+    def assert_readable(self, image, what, entry, texts, caret=None):
+        """`entry`'s text in `image` stands at least as tall as the message font draws it, in
+        the system's window text colour; returns its ink. `caret`, where the field has the
+        keyboard, is the left end of its room, where the caret may stand, as tall as a line
+        and black: the text is looked at right of it."""
+        place = entry["visible"]
+        if caret is not None:
+            place = (max(place[0], caret + 2), *place[1:])
+        rows, columns, darkest = image.ink(place)
+        self.assertTrue(rows, f"{what} shows no text")
+        self.assertGreaterEqual(rows[-1] - rows[0] + 1, entry["ink_rows"] - 1,
+                                f"{what} is smaller than the system's message font")
+        self.assertLessEqual(darkest, texts.window_text_grey + 64,
+                             f"{what} is fainter than the system's window text")
+        return rows, columns
+
+    def test_every_value_shows_whole_readable_and_dark_with_its_tooltip_where_cut(self):
+        for path, tag in [(self.sample, "sample"), (self.film, "700-mb")]:
+            with self.subTest(film=tag):
+                try:
+                    self.check_values(path, tag)
+                finally:
+                    # The next film's window must not meet this one's.
+                    self.stop()
+
+    def check_values(self, path, tag):
+        self.process = start_vexlor(windows_path(path))
+        fields = read_window("fields")
+        self.assertIsNotNone(fields)
+        focused = read_window("focus")[1]
+        away_from_the_windows()
+        image = self.shot(f"main-window-{tag}.png")
+        texts = Texts(read_window("texts"))
+        self.assertEqual(texts.dpi, ARGS.dpi, "the window is not at the screen's scale")
+        self.assertEqual([texts.fields[n]["text"] for n in range(1, 13)], fields)
+        tips = dict(line.split("\t", 1) for line in read_window("tips"))
+        for number, field in texts.fields.items():
+            if not field["text"]:
+                continue
+            what = f"field {number} ({field['text']!r})"
+            caret = field["room"][0] if focused == f"field {number}" else None
+            rows, _ = self.assert_readable(image, what, field, texts, caret)
+            # No line of the value runs past the part of the field that shows: the field above
+            # it, whose edge it shares, leaves its text whole.
+            top, bottom = field["visible"][1], field["visible"][3]
+            self.assertNotIn(top, rows, f"{what} is cut at its top")
+            self.assertNotIn(bottom - 1, rows, f"{what} is cut at its bottom")
+            # A value that runs past its room, as the field lays it out, has its whole text as
+            # its tooltip; one that shows whole has none.
+            cut = field["end"] > field["room"][2]
+            self.assertEqual(tips.get(str(number)), field["text"] if cut else None, what)
+        for label in texts.labels:
+            self.assert_readable(image, f"label {label['text']!r}", label, texts)
+        # The summary never fits: its tooltip shows when the mouse rests on it.
+        self.assertIn("9", tips)
+        centre = read_window("field-where", "9")[0].split()
+        xdotool("mousemove", "--sync", *centre)
+        self.assertEqual(read_window("tip-shown"), [texts.fields[9]["text"]])
+        screenshot(f"main-window-{tag}-tooltip.png")
+        away_from_the_windows()
+        press_in_window(MAIN_WINDOW, "Escape")
+        self.assertEqual(self.finish(), 0)
+
+    def test_a_screen_reader_names_each_field_by_its_label(self):
+        self.process = start_vexlor(windows_path(self.sample))
+        self.assertIsNotNone(read_window("fields"))
+        self.assertEqual(read_window("names"), SPOKEN_NAMES)
+        press_in_window(MAIN_WINDOW, "ctrl+m", closes=False)
+        self.assertEqual(read_window("more-names"), SPOKEN_MORE_NAMES)
+        press_in_window("^More info$", "Escape")
+        press_in_window(MAIN_WINDOW, "Escape")
+        self.assertEqual(self.finish(), 0)
+
+    def test_each_button_has_its_key_from_a_field(self):
+        # Without a file, Open is shown and its two keys work with the others.
+        self.process = start_vexlor()
+        self.assertEqual(button_state("Open"), "shown")
+        at_start = read_window("focus")
+        self.assertRegex(at_start[1], r"^field \d+$")
+        for key, caption in [("F1", "^Info$"), ("ctrl+h", "^History$"),
+                             ("ctrl+m", "^More info$"), ("ctrl+o", "^Open$"),
+                             ("ctrl+shift+o", "^Open folder$")]:
+            with self.subTest(key=key):
+                press_in_window(MAIN_WINDOW, key, closes=False)
+                self.assertTrue(comes_up(caption), f"{key} opened no {caption}")
+                press_in_window(caption, "Escape")
+                # The keyboard is back in the field it left, where the next key works.
+                self.assertEqual(read_window("focus"), at_start)
+        press_in_window(MAIN_WINDOW, "Escape")
+        self.assertEqual(self.finish(), 0)
+
+        # Started on a file, Open is hidden and so are its keys: Ctrl+O opens no dialog, so
+        # the F1 after it reaches the main window and opens Info.
+        self.process = start_vexlor(windows_path(self.sample))
+        self.assertIsNotNone(read_window("fields"))
+        self.assertEqual(button_state("Open"), "hidden")
+        press_in_window(MAIN_WINDOW, "ctrl+o", closes=False)
+        press_in_window(MAIN_WINDOW, "F1", closes=False)
+        self.assertTrue(comes_up("^Info$"))
+        self.assertEqual(shown_windows("^Open$"), [])
+        press_in_window("^Info$", "Escape")
+        press_in_window(MAIN_WINDOW, "Escape")
+        self.assertEqual(self.finish(), 0)
+
+    def test_info_and_history_show_every_line_whole_inside_a_margin(self):
+        self.process = start_vexlor(windows_path(self.sample))
+        self.assertIsNotNone(read_window("fields"))
+        away_from_the_windows()
+        for key, caption, name in [("F1", "Info", "info.png"),
+                                   ("ctrl+h", "History", "history.png")]:
+            with self.subTest(window=caption):
+                press_in_window(MAIN_WINDOW, key, closes=False)
+                self.assertTrue(comes_up(f"^{caption}$"))
+                try:
+                    self.check_memo_window(caption, name)
+                finally:
+                    press_in_window(f"^{caption}$", "Escape")
+        press_in_window(MAIN_WINDOW, "Escape")
+        self.assertEqual(self.finish(), 0)
+
+    def check_memo_window(self, caption, name):
+        """The window so captioned, open: its memo shows whole lines inside a margin (all of
+        them, where it has no scroll bar), and its one-line texts whole."""
+        controls = [line.split("\t") for line in read_window("memo", caption)]
+        image = self.shot(name)
+        memos = [control for control in controls if control[0] == "memo"]
+        self.assertEqual(len(memos), 1)
+        _, client, room, line_height, lines, first = memos[0]
+        client, room = rectangle(client), rectangle(room)
+        line_height, lines = int(line_height), int(lines)
+        self.assertGreater(line_height, 0)
+        # A margin on every side, and room for whole lines only.
+        self.assertGreaterEqual(room[0] - client[0], 2, "no margin on the left")
+        self.assertGreaterEqual(room[1] - client[1], 2, "no margin at the top")
+        self.assertGreaterEqual(client[2] - room[2], 2, "no margin on the right")
+        self.assertEqual((room[3] - room[1]) % line_height, 0, "a line shows in part")
+        if caption == "Info":
+            # No scroll bar: every line shows.
+            self.assertLessEqual(lines * line_height, room[3] - room[1],
+                                 "Info leaves lines out")
+            self.assertEqual(first, "0")
+        rows, columns, _ = image.ink(client)
+        self.assertTrue(rows, f"{caption} shows no text")
+        self.assertGreaterEqual(rows[0], room[1], "a line touches the top edge")
+        self.assertLess(rows[-1], room[3], "a line shows below the last whole one")
+        self.assertGreaterEqual(columns[0], room[0], "a line touches the left edge")
+        self.assertLess(columns[-1], room[2], "a line touches the right edge")
+        # The one-line texts (Info's address and mail) whole, clear of their ends.
+        for _, field_client, field_room in [c for c in controls if c[0] == "field"]:
+            field_client, field_room = rectangle(field_client), rectangle(field_room)
+            _, columns, _ = image.ink(field_client)
+            self.assertTrue(columns)
+            self.assertLess(columns[-1], field_room[2] - 1, "a line is cut at its end")
+            self.assertGreater(columns[0], field_client[0], "a line touches its edge")
 
 
 COLLECTION_WINDOW = " - " + MAIN_WINDOW[1:]
@@ -729,6 +997,8 @@ def main():
     parser.add_argument("--cli", required=True)
     parser.add_argument("--artefacts", required=True)
     parser.add_argument("--installer")
+    # The scale the prefix's screen was set to, which the windows must take.
+    parser.add_argument("--dpi", type=int, default=96)
     ARGS, rest = parser.parse_known_args()
     SCREEN = Screen()
     try:
