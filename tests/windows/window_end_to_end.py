@@ -215,15 +215,24 @@ def linux_report(path):
     return json.loads(result.stdout.decode("utf-8"))
 
 
-class WindowEndToEnd(unittest.TestCase):
+class ProgramTest(unittest.TestCase):
+    """A test that runs vexlor.exe as `self.process` in a folder of its own, `self.folder`: the
+    program is killed and the folder removed however the test ends."""
+
+    FOLDER_PREFIX = "vexlor-window-"
+
     def setUp(self):
-        self.folder = tempfile.mkdtemp(prefix="vexlor-window-")
+        self.folder = tempfile.mkdtemp(prefix=self.FOLDER_PREFIX)
         self.process = None
 
-    def tearDown(self):
+    def stop(self):
         if self.process is not None and self.process.poll() is None:
             self.process.kill()
             self.process.wait(timeout=TIMEOUT)
+        self.process = None
+
+    def tearDown(self):
+        self.stop()
         shutil.rmtree(self.folder)
 
     def finish(self):
@@ -231,6 +240,8 @@ class WindowEndToEnd(unittest.TestCase):
         self.process = None
         return status
 
+
+class WindowEndToEnd(ProgramTest):
     def expected_fields(self, path):
         report = linux_report(path)
         fields = [report[key] for key in FIELD_KEYS]
@@ -432,33 +443,19 @@ def away_from_the_windows():
     xdotool("mousemove", "--sync", "0", "0")
 
 
-class ReadableWindow(unittest.TestCase):
+class ReadableWindow(ProgramTest):
     """What a person sees and hears at the screen's scale (--dpi): every value whole, in a font
     at least the system's message font and as dark as its window text, a tooltip with the
     whole text on each field that shows only part of it, each field named by its label, every
     button's key, and Info's and History's lines whole inside a margin."""
 
+    FOLDER_PREFIX = "vexlor-readable-"
+
     def setUp(self):
-        self.folder = tempfile.mkdtemp(prefix="vexlor-readable-")
-        self.process = None
+        super().setUp()
         self.sample = avi_files.write_avi(os.path.join(self.folder, "sample.avi"))
         # Sparse: seven hundred megabytes on the screen, nothing on the disk.
         self.film = avi_files.write_avi(os.path.join(self.folder, "film.avi"), 734_003_200)
-
-    def stop(self):
-        if self.process is not None and self.process.poll() is None:
-            self.process.kill()
-            self.process.wait(timeout=TIMEOUT)
-        self.process = None
-
-    def tearDown(self):
-        self.stop()
-        shutil.rmtree(self.folder)
-
-    def finish(self):
-        status = self.process.wait(timeout=TIMEOUT)
-        self.process = None
-        return status
 
     def shot(self, name):
         screenshot(name)
@@ -695,15 +692,17 @@ def save_through_dialog(path):
         return written.read()
 
 
-class CollectionEndToEnd(unittest.TestCase):
+class CollectionEndToEnd(ProgramTest):
     """A folder of films, their sizes apart so that an order by size is known: the refused file
     has no size and sorts first."""
 
     SIZES = {"a film.avi": 7_340_032, "b film.avi": 5_242_880, "c silent.avi": 2_097_152,
              os.path.join("sub", "d wide.avi"): 3_145_728}
 
+    FOLDER_PREFIX = "vexlor-collection-"
+
     def setUp(self):
-        self.folder = tempfile.mkdtemp(prefix="vexlor-collection-")
+        super().setUp()
         self.films = os.path.join(self.folder, "films")
         self.out = os.path.join(self.folder, "out")
         os.makedirs(self.out)
@@ -715,18 +714,6 @@ class CollectionEndToEnd(unittest.TestCase):
                             data=b"RIFF" + bytes(4) + b"WAVEfmt " + bytes(20_000))
         with open(os.path.join(self.films, "notes.txt"), "w") as notes:
             notes.write("not a film\n")
-        self.process = None
-
-    def tearDown(self):
-        if self.process is not None and self.process.poll() is None:
-            self.process.kill()
-            self.process.wait(timeout=TIMEOUT)
-        shutil.rmtree(self.folder)
-
-    def finish(self):
-        status = self.process.wait(timeout=TIMEOUT)
-        self.process = None
-        return status
 
     def test_a_folder_shows_vexlor_clis_rows_sorts_exports_copies_and_opens_a_row(self):
         self.process = start_vexlor(windows_path(self.films))
