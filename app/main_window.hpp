@@ -91,6 +91,9 @@ public:
     // The first command-line argument once the first activation has taken it; any length.
     [[nodiscard]] const std::string& command_line_path() const { return m_command_line_path; }
 
+    // Whether the first activation has come, after which activate does nothing.
+    [[nodiscard]] bool activated() const { return m_activated; }
+
 private:
     // With a first argument, keeps it as the command-line path, hides Open for the rest of the
     // run and returns true. Without one, shows Open and returns false.

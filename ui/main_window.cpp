@@ -369,6 +369,11 @@ void MainWindow::paintEvent(QPaintEvent* event)
 
 void MainWindow::activate()
 {
+    // Every activation of the window comes here; only the first looks at the command line,
+    // whose folders it would otherwise look up on the disk each time.
+    if (m_app.activated()) {
+        return;
+    }
     std::optional<std::string> first_argument;
     // A run started on a collection shows it in a window of its own; this one starts empty.
     if (platform::argument_count() >= 1 &&
