@@ -220,8 +220,9 @@ class BatchRunner::Lane {
 public:
     Lane(BatchRunner& runner, std::size_t capacity)
         : m_runner(runner), m_entries(capacity),
-          m_reader(
-              platform::make_header_reader(capacity, runner.m_reads.method, probe::k_minimum_size))
+          m_reader(platform::make_header_reader(
+              capacity, runner.m_reads.method, probe::k_minimum_size,
+              std::max<std::size_t>(runner.m_reads.in_flight, runner.m_jobs)))
     {
         m_free.reserve(capacity);
         for (std::size_t i = capacity; i > 0; --i) {

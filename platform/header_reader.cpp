@@ -211,8 +211,9 @@ private:
 class ByFileSystemReader final : public HeaderReader {
 public:
     ByFileSystemReader(std::unique_ptr<HeaderReader> batched, std::size_t capacity,
-                       std::int64_t skip_read_size)
-        : m_batched(std::move(batched)), m_capacity(capacity), m_skip_read_size(skip_read_size),
+                       std::size_t in_flight_together, std::int64_t skip_read_size)
+        : m_batched(std::move(batched)), m_capacity(capacity),
+          m_in_flight_together(in_flight_together), m_skip_read_size(skip_read_size),
           m_current(m_batched.get())
     {}
 
@@ -235,7 +236,7 @@ private:
     {
         if (file.folder == nullptr || file.folder != m_folder_asked) {
             m_folder_asked = file.folder;
-            m_held_back = detail::batched_reads_held_back(file, m_capacity);
+            m_held_back = detail::batched_reads_held_back(file, m_in_flight_together);
         }
         if (!m_held_back) {
             m_current = m_batched.get();
@@ -249,6 +250,7 @@ private:
 
     std::unique_ptr<HeaderReader> m_batched;
     const std::size_t m_capacity;
+    const std::size_t m_in_flight_together; // this reader's and its siblings'
     const std::int64_t m_skip_read_size;
     std::unique_ptr<HeaderReader> m_plain; // made when a folder first needs it
     HeaderReader* m_current;
@@ -260,13 +262,15 @@ private:
 } // namespace
 
 std::unique_ptr<HeaderReader> make_header_reader(std::size_t capacity, ReadMethod method,
-                                                 std::int64_t skip_read_size)
+                                                 std::int64_t skip_read_size,
+                                                 std::size_t in_flight_together)
 {
     capacity = std::max<std::size_t>(capacity, 1);
     if (method == ReadMethod::automatic) {
         if (std::unique_ptr<HeaderReader> batched =
                 detail::make_batched_reader(capacity, skip_read_size)) {
             return std::make_unique<ByFileSystemReader>(std::move(batched), capacity,
+                                                        std::max(capacity, in_flight_together),
                                                         skip_read_size);
         }
     }

@@ -61,8 +61,11 @@ public:
 };
 
 // A reader that keeps up to `capacity` files in flight. Files of `skip_read_size` bytes or less
-// are opened and tested but not read: the caller refuses them by their size alone.
+// are opened and tested but not read: the caller refuses them by their size alone. A caller
+// with several readers on the same folders gives `in_flight_together`, the files all of them keep
+// in flight: a file system's limit on waiting reads holds for them all.
 std::unique_ptr<HeaderReader> make_header_reader(std::size_t capacity, ReadMethod method,
-                                                 std::int64_t skip_read_size = -1);
+                                                 std::int64_t skip_read_size = -1,
+                                                 std::size_t in_flight_together = 0);
 
 } // namespace vexlor::platform

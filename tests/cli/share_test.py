@@ -180,8 +180,10 @@ class WaitingSideBySideTest(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.dir, ignore_errors=True)
 
-    def most_waiting(self, jobs, plain, max_background):
-        """The most opens and reads, and the most reads alone, that waited at once."""
+    def most_waiting(self, jobs, plain, max_background, limits_shown=False):
+        """The most opens and reads, and the most reads alone, that waited at once. With
+        `limits_shown`, the run sees the FUSE connections' limits in /sys/fs/fuse/connections, as
+        on a desktop, through a fusectl mount of its own."""
         records = [os.path.join(self.dir, "most-waiting"), os.path.join(self.dir, "most-reading")]
         mount = os.path.join(self.dir, "share")
         try:
@@ -189,7 +191,10 @@ class WaitingSideBySideTest(unittest.TestCase):
                                       f"--max-background={max_background}",
                                       f"--most-waiting={records[0]}",
                                       f"--most-reading={records[1]}"):
-                result = run_cli(["--json", *jobs, mount], plain=plain)
+                if limits_shown:
+                    result = run_cli_seeing_fuse_limits(["--json", *jobs, mount])
+                else:
+                    result = run_cli(["--json", *jobs, mount], plain=plain)
         except slow_share.MountError as error:
             self.skipTest(f"no FUSE share: {error}")
         self.assertEqual(result.returncode, 1, result.stderr)
@@ -214,6 +219,46 @@ class WaitingSideBySideTest(unittest.TestCase):
                 waiting, reading = self.most_waiting(jobs, plain, max_background)
                 self.assertGreater(waiting, requests)
                 self.assertGreater(reading, reads)
+
+    def test_the_shares_own_limit_holds_for_every_thread_together(self):
+        # Where the limit can be read, it is weighed against the files all threads keep in
+        # flight: four threads of 16 files each would have their reads held to 16 if each
+        # thread weighed the limit against its own share alone. Plain reads on a pool of
+        # threads spend about half their time in opens, so some 30 of 64 read at once.
+        reason = fuse_limits_unavailable()
+        if reason:
+            self.skipTest(reason)
+        cases = [
+            # name, jobs, max_background
+            ("the kernel's limit", ["-j", "4"], 12),
+            ("one thread's share, below all four threads'", ["-j", "4"], 16),
+        ]
+        for name, jobs, max_background in cases:
+            with self.subTest(name):
+                _, reading = self.most_waiting(jobs, False, max_background, limits_shown=True)
+                self.assertGreater(reading, max_background)
+
+
+def fuse_limits_unavailable():
+    """Why a run cannot be given a fusectl mount of its own, or None."""
+    if os.geteuid() != 0:
+        return "a private fusectl mount needs root"
+    if shutil.which("unshare") is None:
+        return "unshare is missing (Debian package util-linux)"
+    if not os.path.isdir("/sys/fs/fuse/connections"):
+        return "this kernel shows no FUSE connections"
+    probe = subprocess.run(["unshare", "--mount", "--propagation", "private", "mount", "-t",
+                            "fusectl", "none", "/sys/fs/fuse/connections"], capture_output=True)
+    if probe.returncode != 0:
+        return "fusectl cannot be mounted here: " + probe.stderr.decode(errors="replace")
+    return None
+
+
+def run_cli_seeing_fuse_limits(args):
+    """vexlor-cli in a mount namespace of its own with fusectl mounted, which ends with it."""
+    mount_then_run = 'mount -t fusectl none /sys/fs/fuse/connections && exec "$0" "$@"'
+    return job_settings.run_cli("unshare", ["--mount", "--propagation", "private", "sh", "-c",
+                                            mount_then_run, CLI, *args])
 
 
 if __name__ == "__main__":
