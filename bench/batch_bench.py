@@ -41,6 +41,7 @@ import slow_share  # noqa: E402
 FILES_PER_FOLDER = 100
 LARGE_SIZES_GIB = [3, 5, 8, 17]
 FLOOR = "floor (vexlor-floor)"
+FUSE_CONNECTIONS = "/sys/fs/fuse/connections"
 
 
 def avi_bytes(frames, size=9000):
@@ -292,6 +293,11 @@ def main():
             if reason:
                 print(f"\nNo figures on a share: {reason}.")
             else:
+                # Without fusectl the default cannot read a share's limit and reads every FUSE
+                # share with plain calls; desktops mount it.
+                shown = bool(os.path.isdir(FUSE_CONNECTIONS) and os.path.ismount(FUSE_CONNECTIONS))
+                print(f"\nFUSE limits {'shown' if shown else 'not shown'} in {FUSE_CONNECTIONS} "
+                      f"(fusectl{'' if shown else ' not mounted'})")
                 mount = os.path.join(work, "share")
                 # The kernel's own limit on asynchronous requests, which sshfs, rclone mount and
                 # s3fs leave as it is, and one raised above every file in flight.
