@@ -257,7 +257,9 @@ inline constexpr std::array<std::string_view, 25> k_history_lines{
 // ---- More info ---------------------------------------------------------------------------
 
 inline constexpr std::string_view k_more_caption = "More info";
-inline constexpr Rect k_more_window{204, 326, 169, 173};
+// Wider than first drawn, so that a length near a hundred gigabytes shows whole in the system's
+// message font rather than in one too small to read.
+inline constexpr Rect k_more_window{204, 326, 200, 173};
 
 // Shown in the system's grey text colour, darkened where it is too faint to read.
 inline constexpr std::array<Label, 2> k_more_remarks{{
@@ -265,8 +267,8 @@ inline constexpr std::array<Label, 2> k_more_remarks{{
     {"not precise.", {16, 16, 55, 13}},
 }};
 
-// The widest length a real film's stream gives, near a hundred gigabytes: the window's font is
-// chosen so that it shows whole.
+// The widest length a real film's stream gives, near a hundred gigabytes: it shows whole in the
+// window's font, which is chosen smaller only where a wide system font leaves no other way.
 inline constexpr std::string_view k_more_widest_length = "99999.9 megabytes";
 
 // The four figures in focus order: video length, audio length, converter, KB/s. `widest` is the
@@ -278,10 +280,10 @@ struct MoreRow {
     std::string_view widest;
 };
 inline constexpr std::array<MoreRow, 4> k_more_rows{{
-    {{"Video length", {8, 40, 59, 13}}, {72, 40, 81, 21}, k_more_widest_length},
-    {{"Audio legth", {8, 64, 53, 13}}, {64, 64, 89, 21}, k_more_widest_length},
-    {{"Converter", {8, 88, 46, 13}}, {56, 88, 97, 21}, {}},
-    {{"KB/s", {8, 114, 24, 13}}, {40, 112, 113, 21}, {}},
+    {{"Video length", {8, 40, 59, 13}}, {72, 40, 112, 21}, k_more_widest_length},
+    {{"Audio legth", {8, 64, 53, 13}}, {64, 64, 120, 21}, k_more_widest_length},
+    {{"Converter", {8, 88, 46, 13}}, {56, 88, 128, 21}, {}},
+    {{"KB/s", {8, 114, 24, 13}}, {40, 112, 144, 21}, {}},
 }};
 
 } // namespace vexlor::app::layout

@@ -256,7 +256,9 @@ QColor note_text(const QFont& font, const QString& text)
             QPainter painter(&drawn);
             painter.setFont(font);
             painter.setPen(QColor::fromRgb(pen));
-            painter.drawText(drawn.rect(), Qt::AlignCenter, text);
+            // On a whole pixel, as a label places its text: a centred text may fall between
+            // rows and be smoothed otherwise.
+            painter.drawText(QPoint(2, 2 + metrics.ascent()), text);
         }
         app::layout::Rgb strongest = face;
         double strongest_ratio = 1.0;

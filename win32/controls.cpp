@@ -440,9 +440,7 @@ void rescale(HWND window, WindowState& state, UINT dpi)
     };
     // A font smaller than the system's message font is not taken to make a text fit: cut, a
     // text still reads, shrunk below that size it no longer does.
-    const int readable = state.below_message_font
-                             ? app::k_smallest_pixel_size
-                             : std::max(app::k_smallest_pixel_size, message_font_pixels());
+    const int readable = std::max(app::k_smallest_pixel_size, message_font_pixels());
     const int pixels =
         app::fitting_pixel_size(std::max(app::k_design_pixel_size, readable), readable, fits);
     // The size that fits was the last one tried; the smallest is taken untried.

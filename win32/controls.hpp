@@ -57,10 +57,6 @@ struct WindowState {
     // The client area's width at 96 dpi, the room of a label with no control to its right:
     // known before the window has taken its size at the current scale.
     int client_width = 0;
-    // Whether the font may be smaller than the system's message font. Only for a window whose
-    // widest figure must show whole in a stored width too narrow for that font: elsewhere a
-    // text in a smaller font is too faint and too small to read.
-    bool below_message_font = false;
     std::vector<WidestValue> widest_values;
     // Every memo, and those without a scroll bar, whose every line must show.
     std::vector<HWND> memos;

@@ -108,9 +108,6 @@ void build_history(HWND window, WindowState& state, const void* /*data*/)
 void build_more(HWND window, WindowState& state, const void* data)
 {
     const auto& texts = *static_cast<const app::MoreTexts*>(data);
-    // The widest length must show whole in its stored width, which the system's message font
-    // may be too wide for.
-    state.below_message_font = true;
     for (const layout::Label& remark : layout::k_more_remarks) {
         state.grey_labels.push_back(add_label(window, state, remark));
     }

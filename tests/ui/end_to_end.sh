@@ -27,7 +27,7 @@ history_x=76
 more_x=172
 buttons_y=336
 # The inside of More info's Video length field, within its sunken edge.
-video_length_inside="77x17+74+42"
+video_length_inside="108x17+74+42"
 
 # Starts the program with the given arguments; `app` is its process.
 start_vexlor() {

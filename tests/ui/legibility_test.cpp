@@ -191,9 +191,9 @@ private slots:
                          "an Arial-metric font is installed on the desktop that should have none");
                 QVERIFY(chosen.pixelSize() >= 8 && chosen.pixelSize() <= 11);
             } else {
-                // The design's size, but where More info's widest figure needs a smaller one.
+                // The design's size everywhere, More info's widest figure included.
                 QCOMPARE(chosen.family(), QStringLiteral("Liberation Sans"));
-                QCOMPARE(chosen.pixelSize(), which == Which::more_info ? 8 : 11);
+                QCOMPARE(chosen.pixelSize(), 11);
             }
         }
     }

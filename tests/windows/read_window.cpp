@@ -307,15 +307,15 @@ long text_end(HWND field, const std::wstring& text, UINT dpi)
     return end.x + last.cx;
 }
 
-// The main window's texts: a first line "dpi D windowtext RRGGBB", then a line per field,
+// A window's texts, its `fields` fields numbered from 1 after `field_id_base`: a first line
+// "dpi D windowtext RRGGBB", then a line per field,
 // "field N<TAB>visible<TAB>room<TAB>end<TAB>ink rows<TAB>text", and per label,
 // "label<TAB>visible<TAB>-<TAB>-<TAB>ink rows<TAB>text": `visible` is the part of the screen the
 // text shows in ("left top right bottom"), `room` the rectangle a field draws its text in, `end`
 // where the field lays out the end of its text, `ink rows` how tall the text stands in the
 // system's message font.
-int print_texts()
+int print_texts(HWND window, int field_id_base, int fields)
 {
-    HWND window = main_window();
     if (window == nullptr) {
         return 2;
     }
@@ -323,8 +323,8 @@ int print_texts()
     const COLORREF text_colour = GetSysColor(COLOR_WINDOWTEXT);
     std::printf("dpi %u windowtext %02X%02X%02X\n", dpi, GetRValue(text_colour),
                 GetGValue(text_colour), GetBValue(text_colour));
-    for (int number = 1; number <= 12; ++number) {
-        HWND field = GetDlgItem(window, k_field_id_base + number);
+    for (int number = 1; number <= fields; ++number) {
+        HWND field = GetDlgItem(window, field_id_base + number);
         const std::wstring text = wide_text_of(field);
         print_line("field " + std::to_string(number) + "\t" + rect_text(visible_client(field)) +
                    "\t" + rect_text(text_room(field)) + "\t" +
@@ -636,7 +636,11 @@ int main(int argc, char** argv)
         return 0;
     }
     if (mode == "texts") {
-        return print_texts();
+        return print_texts(main_window(), k_field_id_base, 12);
+    }
+    if (mode == "more-texts") {
+        return print_texts(wait_for(nullptr, L"More info", [](HWND) { return true; }),
+                           k_more_field_id_base, 4);
     }
     if (mode == "tips") {
         return print_tips();
@@ -727,7 +731,7 @@ int main(int argc, char** argv)
     }
     std::fprintf(stderr,
                  "usage: read_window fields|more|box [CAPTION]|where CAPTION|field-where N|focus|"
-                 "more-places|desktop|texts|tips|tip-shown|names|more-names|memo CAPTION|"
-                 "sheet ROWS|header-where N|row-where N|clipboard\n");
+                 "more-places|desktop|texts|more-texts|tips|tip-shown|names|more-names|"
+                 "memo CAPTION|sheet ROWS|header-where N|row-where N|clipboard\n");
     return 125;
 }

@@ -412,7 +412,7 @@ def rectangle(text):
 
 
 class Texts:
-    """The main window's texts as read_window texts prints them."""
+    """A window's texts as read_window texts (or more-texts) prints them."""
 
     def __init__(self, lines):
         header = lines[0].split()
@@ -521,8 +521,29 @@ class ReadableWindow(ProgramTest):
         self.assertEqual(read_window("tip-shown"), [texts.fields[9]["text"]])
         screenshot(f"main-window-{tag}-tooltip.png")
         away_from_the_windows()
+        self.check_more_info(tag)
         press_in_window(MAIN_WINDOW, "Escape")
         self.assertEqual(self.finish(), 0)
+
+    def check_more_info(self, tag):
+        """More info's figures whole, in the message font and dark; its labels too."""
+        press_in_window(MAIN_WINDOW, "ctrl+m", closes=False)
+        texts = Texts(read_window("more-texts"))
+        image = self.shot(f"more-info-{tag}.png")
+        focused = read_window("focus")[1]
+        for number, field in texts.fields.items():
+            what = f"More info's field {number} ({field['text']!r})"
+            # The field with the keyboard is the first; its caret stands at the left of its room.
+            caret = field["room"][0] if number == 1 and focused == "Edit" else None
+            rows, _ = self.assert_readable(image, what, field, texts, caret)
+            self.assertNotIn(field["visible"][1], rows, f"{what} is cut at its top")
+            self.assertNotIn(field["visible"][3] - 1, rows, f"{what} is cut at its bottom")
+            self.assertLessEqual(field["end"], field["room"][2], f"{what} does not fit")
+        labels = [label for label in texts.labels if label["text"] in SPOKEN_MORE_NAMES]
+        self.assertEqual([label["text"] for label in labels], SPOKEN_MORE_NAMES)
+        for label in labels:
+            self.assert_readable(image, f"More info's label {label['text']!r}", label, texts)
+        press_in_window("^More info$", "Escape")
 
     def test_a_screen_reader_names_each_field_by_its_label(self):
         self.process = start_vexlor(windows_path(self.sample))
