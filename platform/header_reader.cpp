@@ -58,18 +58,12 @@ private:
 
 // Reads on the caller's thread while files come quickly, as from the page cache, where a hand-
 // over to another thread would cost more than the read. While reads make their readers wait, the
-// pool's threads read the other files in flight meanwhile, until the reads are quick again. Made
-// for a file system known to make every call wait (`waits`), it has every place in use and a
-// thread woken for every file from the start: learning it from the reads, one more thread for
-// each slow one, took half the run on a share.
+// pool's threads read the other files in flight meanwhile, until the reads are quick again.
 class ThreadPoolReader final : public HeaderReader {
 public:
-    ThreadPoolReader(std::size_t capacity, std::int64_t skip_read_size, bool waits = false)
-        : m_capacity(capacity), m_skip_read_size(skip_read_size), m_waits(waits)
+    ThreadPoolReader(std::size_t capacity, std::int64_t skip_read_size)
+        : m_capacity(capacity), m_skip_read_size(skip_read_size)
     {
-        if (m_waits) {
-            m_pace.assume_slow();
-        }
         m_helping = m_pace.slow();
         m_depth = m_pace.depth(capacity);
         m_threads.reserve(capacity);
@@ -103,9 +97,6 @@ public:
         ++m_in_flight;
         std::lock_guard lock(m_mutex);
         m_requests.push_back({file, buffer, tag});
-        if (m_waits) {
-            wake_helper();
-        }
     }
 
     void collect(std::vector<SnapshotRead>& done) override
@@ -115,9 +106,7 @@ public:
         }
         std::unique_lock lock(m_mutex);
         while (m_done.empty()) {
-            // Where every call waits, the caller only collects: a read of its own would hold
-            // the results that arrive meanwhile.
-            if (m_requests.empty() || m_waits) {
+            if (m_requests.empty()) {
                 m_collector_waiting = true;
                 m_read_done.wait(lock, [&] { return !m_done.empty(); });
                 m_collector_waiting = false;
@@ -134,7 +123,8 @@ private:
     // Called with the lock held.
     void wake_helper()
     {
-        if (m_idle_threads == 0 && m_threads.size() < m_capacity - (m_waits ? 0 : 1)) {
+        // The caller reads too, so one thread fewer than the places.
+        if (m_idle_threads == 0 && m_threads.size() < m_capacity - 1) {
             m_threads.emplace_back([this] { help(); });
         } else {
             m_request_ready.notify_one();
@@ -175,7 +165,7 @@ private:
         lock.lock();
         m_done.push_back(read);
         const bool slow = m_pace.note(took, 1);
-        m_helping = m_waits || m_pace.slow();
+        m_helping = m_pace.slow();
         m_depth.store(m_pace.depth(m_capacity), std::memory_order_relaxed);
         // One more helper for each slow read while reads wait: a device that keeps making
         // readers wait soon has them all at work.
@@ -186,7 +176,6 @@ private:
 
     const std::size_t m_capacity;
     const std::int64_t m_skip_read_size;
-    const bool m_waits;
     std::size_t m_in_flight = 0; // the collecting thread's own count
 
     std::mutex m_mutex;
@@ -204,10 +193,133 @@ private:
     std::vector<std::thread> m_threads;
 };
 
+// Plain reads for a file system that makes every call wait: a thread for each place, every
+// place in use from the start, each file handed straight to an idle thread and back. Nothing is
+// shared under a lock: a place's state alone hands it between its thread and the caller, and the
+// caller alone keeps the list of idle threads. A file costs the wake of its thread, and of the
+// caller once for all the files it then finds done. A pool behind one lock made four times the
+// futex calls, a third of them its threads queueing on the lock.
+class HandOverReader final : public HeaderReader {
+public:
+    HandOverReader(std::size_t capacity, std::int64_t skip_read_size)
+        : m_places(capacity), m_skip_read_size(skip_read_size)
+    {
+        m_idle.reserve(capacity);
+        m_busy.reserve(capacity);
+    }
+
+    ~HandOverReader() override
+    {
+        std::vector<SnapshotRead> rest;
+        while (!m_busy.empty()) {
+            collect(rest);
+        }
+        for (Place& place : m_places) {
+            place.state.store(k_stop, std::memory_order_release);
+            place.state.notify_one();
+        }
+        for (Place& place : m_places) {
+            if (place.thread.joinable()) {
+                place.thread.join();
+            }
+        }
+    }
+
+    [[nodiscard]] std::size_t depth() const override { return m_places.size(); }
+    [[nodiscard]] std::size_t in_flight() const override { return m_busy.size(); }
+    [[nodiscard]] bool batched() const override { return false; }
+
+    void start(FileToRead file, std::span<std::uint8_t> buffer, std::uint64_t tag) override
+    {
+        std::size_t index = 0;
+        if (m_idle.empty()) {
+            index = m_started++;
+        } else {
+            index = m_idle.back();
+            m_idle.pop_back();
+        }
+        Place& place = m_places[index];
+        place.request = {file, buffer, tag};
+        m_busy.push_back(index);
+        if (!place.thread.joinable()) {
+            place.state.store(k_busy, std::memory_order_relaxed);
+            place.thread = std::thread([this, &place] { serve(place); });
+            return;
+        }
+        place.state.store(k_busy, std::memory_order_release);
+        place.state.notify_one();
+    }
+
+    void collect(std::vector<SnapshotRead>& done) override
+    {
+        if (m_busy.empty()) {
+            return;
+        }
+        for (;;) {
+            const unsigned finished = m_finished.load(std::memory_order_acquire);
+            if (finished != m_collected) {
+                break;
+            }
+            m_finished.wait(finished, std::memory_order_acquire);
+        }
+        std::erase_if(m_busy, [&](std::size_t index) {
+            Place& place = m_places[index];
+            if (place.state.load(std::memory_order_acquire) != k_done) {
+                return false;
+            }
+            done.push_back(place.read);
+            ++m_collected;
+            // No wake: the thread waits for its next file, which start() announces.
+            place.state.store(k_idle, std::memory_order_relaxed);
+            m_idle.push_back(index);
+            return true;
+        });
+    }
+
+private:
+    enum : int { k_idle, k_busy, k_done, k_stop };
+
+    struct Place {
+        std::atomic<int> state{k_idle};
+        Request request{};
+        SnapshotRead read{};
+        std::thread thread;
+    };
+
+    void serve(Place& place)
+    {
+        for (;;) {
+            int state = place.state.load(std::memory_order_acquire);
+            while (state != k_busy && state != k_stop) {
+                place.state.wait(state, std::memory_order_acquire);
+                state = place.state.load(std::memory_order_acquire);
+            }
+            if (state == k_stop) {
+                return;
+            }
+            place.read =
+                detail::read_header(place.request.file, place.request.buffer, m_skip_read_size);
+            place.read.tag = place.request.tag;
+            place.state.store(k_done, std::memory_order_release);
+            m_finished.fetch_add(1, std::memory_order_release);
+            m_finished.notify_one();
+        }
+    }
+
+    std::vector<Place> m_places;
+    const std::int64_t m_skip_read_size;
+    // The caller's own.
+    std::vector<std::size_t> m_idle;
+    std::vector<std::size_t> m_busy;
+    std::size_t m_started = 0; // places whose thread has been started
+    unsigned m_collected = 0;  // wraps as m_finished does
+    std::atomic<unsigned> m_finished{0};
+};
+
 // Batched reads where the folder's file system takes as many as are submitted, plain reads on a
-// pool of threads where it would hold batched ones back to a handful. Only one reader has files
-// in flight at a time, so that collect() waits on one: which one reads is decided again whenever
-// both are idle, by the folder of the next file, each folder asked once.
+// thread for each place where it would hold batched ones back to a handful. Only one reader has
+// files in flight at a time, so that collect() waits on one: which one reads is decided again
+// whenever both are idle, by the folder of the next file, each folder asked once.
 class ByFileSystemReader final : public HeaderReader {
 public:
     ByFileSystemReader(std::unique_ptr<HeaderReader> batched, std::size_t capacity,
@@ -243,7 +355,7 @@ private:
             return;
         }
         if (!m_plain) {
-            m_plain = std::make_unique<ThreadPoolReader>(m_capacity, m_skip_read_size, true);
+            m_plain = std::make_unique<HandOverReader>(m_capacity, m_skip_read_size);
         }
         m_current = m_plain.get();
     }

@@ -56,13 +56,6 @@ public:
         return slow;
     }
 
-    // For a device known to make every step wait: slow from the start.
-    void assume_slow()
-    {
-        m_slow_in_a_row = 2;
-        m_ever_slow = true;
-    }
-
     // Whether the last steps were slow, two in a row at least.
     [[nodiscard]] bool slow() const { return m_slow_in_a_row >= 2; }
 
