@@ -216,7 +216,7 @@ public:
         }
         for (Place& place : m_places) {
             place.state.store(k_stop, std::memory_order_release);
-            place.state.notify_one();
+            detail::wake_one(place.state);
         }
         for (Place& place : m_places) {
             if (place.thread.joinable()) {
@@ -247,7 +247,7 @@ public:
             return;
         }
         place.state.store(k_busy, std::memory_order_release);
-        place.state.notify_one();
+        detail::wake_one(place.state);
     }
 
     void collect(std::vector<SnapshotRead>& done) override
@@ -260,7 +260,13 @@ public:
             if (finished != m_collected) {
                 break;
             }
-            m_finished.wait(finished, std::memory_order_acquire);
+            // Said before the count is looked at again, so that a thread that counts its file
+            // after that look sees that it must wake this one.
+            m_caller_waiting.store(true);
+            if (m_finished.load() == finished) {
+                detail::wait_while(m_finished, finished);
+            }
+            m_caller_waiting.store(false, std::memory_order_relaxed);
         }
         std::erase_if(m_busy, [&](std::size_t index) {
             Place& place = m_places[index];
@@ -277,10 +283,10 @@ public:
     }
 
 private:
-    enum : int { k_idle, k_busy, k_done, k_stop };
+    enum : unsigned { k_idle, k_busy, k_done, k_stop };
 
     struct Place {
-        std::atomic<int> state{k_idle};
+        std::atomic<unsigned> state{k_idle};
         Request request{};
         SnapshotRead read{};
         std::thread thread;
@@ -289,9 +295,9 @@ private:
     void serve(Place& place)
     {
         for (;;) {
-            int state = place.state.load(std::memory_order_acquire);
+            unsigned state = place.state.load(std::memory_order_acquire);
             while (state != k_busy && state != k_stop) {
-                place.state.wait(state, std::memory_order_acquire);
+                detail::wait_while(place.state, state);
                 state = place.state.load(std::memory_order_acquire);
             }
             if (state == k_stop) {
@@ -301,8 +307,10 @@ private:
                 detail::read_header(place.request.file, place.request.buffer, m_skip_read_size);
             place.read.tag = place.request.tag;
             place.state.store(k_done, std::memory_order_release);
-            m_finished.fetch_add(1, std::memory_order_release);
-            m_finished.notify_one();
+            m_finished.fetch_add(1);
+            if (m_caller_waiting.load()) {
+                detail::wake_one(m_finished);
+            }
         }
     }
 
@@ -314,6 +322,7 @@ private:
     std::size_t m_started = 0; // places whose thread has been started
     unsigned m_collected = 0;  // wraps as m_finished does
     std::atomic<unsigned> m_finished{0};
+    std::atomic<bool> m_caller_waiting{false};
 };
 
 // Batched reads where the folder's file system takes as many as are submitted, plain reads on a

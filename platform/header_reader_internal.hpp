@@ -6,6 +6,7 @@
 #include "platform/header_reader.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +33,13 @@ bool batched_reads_held_back(FileToRead file, std::size_t in_flight);
 // The name of a FUSE connection's folder below /sys/fs/fuse/connections: the kernel's own number
 // of the file system's device, whose encoding differs from the one stat gives.
 std::string fuse_connection_name(std::uint64_t device);
+
+// Waits while `word` holds `seen`, and wakes one thread that waits on `word`. Unlike
+// std::atomic's own wait, which spins and yields the core a dozen times before it sleeps, the
+// wait sleeps at once: where dozens of threads wait for the one that feeds them, their spinning
+// takes the cores from it.
+void wait_while(const std::atomic<unsigned>& word, unsigned seen);
+void wake_one(std::atomic<unsigned>& word);
 
 // One file's start, read with plain calls on the calling thread.
 SnapshotRead read_header(FileToRead file, std::span<std::uint8_t> buffer,

@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <string>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -41,6 +43,23 @@ std::string fuse_connection_name(std::uint64_t device)
     // The kernel keeps 20 bits for the minor number and names the connection in decimal.
     const auto kernel_device = (std::uint64_t{major(device)} << 20U) | minor(device);
     return std::to_string(kernel_device);
+}
+
+// The kernel waits on the word itself.
+static_assert(sizeof(std::atomic<unsigned>) == sizeof(unsigned) &&
+              std::atomic<unsigned>::is_always_lock_free);
+
+void wait_while(const std::atomic<unsigned>& word, unsigned seen)
+{
+    while (word.load(std::memory_order_acquire) == seen) {
+        // Returns at once where the word no longer holds `seen`, and now and then for no reason.
+        (void)::syscall(SYS_futex, &word, FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+    }
+}
+
+void wake_one(std::atomic<unsigned>& word)
+{
+    (void)::syscall(SYS_futex, &word, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
 
 } // namespace vexlor::platform::detail

@@ -21,4 +21,15 @@ SnapshotRead read_header(FileToRead wanted, std::span<std::uint8_t> buffer,
     return read;
 }
 
+// Only a reader for shares that hold batched reads back waits here, and this system has no
+// batched reader: the standard wait serves.
+void wait_while(const std::atomic<unsigned>& word, unsigned seen)
+{
+    while (word.load(std::memory_order_acquire) == seen) {
+        word.wait(seen, std::memory_order_acquire);
+    }
+}
+
+void wake_one(std::atomic<unsigned>& word) { word.notify_one(); }
+
 } // namespace vexlor::platform::detail

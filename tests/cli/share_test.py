@@ -222,16 +222,17 @@ class WaitingSideBySideTest(unittest.TestCase):
 
     def test_the_shares_own_limit_holds_for_every_thread_together(self):
         # Where the limit can be read, it is weighed against the files all threads keep in
-        # flight: four threads of 16 files each would have their reads held to 16 if each
-        # thread weighed the limit against its own share alone. Plain reads on a pool of
-        # threads spend about half their time in opens, so some 30 of 64 read at once.
+        # flight: eight threads of 8 files each would have their reads held to 8 if each
+        # thread weighed the limit against its own share alone. Plain reads spend about half
+        # their time in opens, so some 30 of 64 read at once, and still more than 12 in a
+        # sanitized build, whose threads are slow to hand out the next file.
         reason = fuse_limits_unavailable()
         if reason:
             self.skipTest(reason)
         cases = [
             # name, jobs, max_background
-            ("the kernel's limit", ["-j", "4"], 12),
-            ("one thread's share, below all four threads'", ["-j", "4"], 16),
+            ("the kernel's limit", ["-j", "2"], 12),
+            ("one thread's share, below all eight threads'", ["-j", "8"], 8),
         ]
         for name, jobs, max_background in cases:
             with self.subTest(name):
