@@ -295,7 +295,7 @@ def main():
             else:
                 # Without fusectl the default cannot read a share's limit and reads every FUSE
                 # share with plain calls; desktops mount it.
-                shown = bool(os.path.isdir(FUSE_CONNECTIONS) and os.path.ismount(FUSE_CONNECTIONS))
+                shown = os.path.ismount(FUSE_CONNECTIONS)
                 print(f"\nFUSE limits {'shown' if shown else 'not shown'} in {FUSE_CONNECTIONS} "
                       f"(fusectl{'' if shown else ' not mounted'})")
                 mount = os.path.join(work, "share")

@@ -204,7 +204,10 @@ public:
     HandOverReader(std::size_t capacity, std::int64_t skip_read_size)
         : m_places(capacity), m_skip_read_size(skip_read_size)
     {
-        m_idle.reserve(capacity);
+        // Taken from the back: the first places first, so that a few files start few threads.
+        for (std::size_t index = capacity; index > 0; --index) {
+            m_idle.push_back(index - 1);
+        }
         m_busy.reserve(capacity);
     }
 
@@ -231,13 +234,8 @@ public:
 
     void start(FileToRead file, std::span<std::uint8_t> buffer, std::uint64_t tag) override
     {
-        std::size_t index = 0;
-        if (m_idle.empty()) {
-            index = m_started++;
-        } else {
-            index = m_idle.back();
-            m_idle.pop_back();
-        }
+        const std::size_t index = m_idle.back();
+        m_idle.pop_back();
         Place& place = m_places[index];
         place.request = {file, buffer, tag};
         m_busy.push_back(index);
@@ -319,8 +317,7 @@ private:
     // The caller's own.
     std::vector<std::size_t> m_idle;
     std::vector<std::size_t> m_busy;
-    std::size_t m_started = 0; // places whose thread has been started
-    unsigned m_collected = 0;  // wraps as m_finished does
+    unsigned m_collected = 0; // wraps as m_finished does
     std::atomic<unsigned> m_finished{0};
     std::atomic<bool> m_caller_waiting{false};
 };
