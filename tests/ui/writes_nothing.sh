@@ -67,6 +67,11 @@ open_and_more() {
     wait_until_shown "$window" "41x33+104+320" || fail "Open is not shown"
     click_at "$window" "$open_x" "$buttons_y"
     dialog="$(wait_for_window '^Open$')"
+    # Keys typed before the dialog has drawn itself can reach a widget that is not yet the one
+    # that takes a name. GTK's dialog can take tens of seconds to draw under the sanitizer and
+    # the write check on a busy machine whose icon cache is older than its icon folders: it then
+    # looks for every icon file by file.
+    wait_until_shown "$dialog" "200x100+0+0" 120 || fail "the Open dialog was not drawn in 120 s"
     type_into "$dialog" ctrl+a
     xdotool type --delay 10 "$work/movie.avi"
     xdotool key Return

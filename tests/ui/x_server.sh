@@ -183,10 +183,10 @@ shows_something() {
     awk -v m="$minimum" -v d="$deviation" 'BEGIN { exit !(m < 0.5 && d > 0.02) }'
 }
 
-# Waits at most 5 s until the rectangle $2 of window $1 shows something.
+# Waits until the rectangle $2 of window $1 shows something: at most $3 seconds, 5 unless given.
 wait_until_shown() {
     local i
-    for i in $(seq 50); do
+    for i in $(seq $((${3:-5} * 10))); do
         shows_something "$1" "$2" && return 0
         sleep 0.1
     done
