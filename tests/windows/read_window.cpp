@@ -39,6 +39,7 @@
 #include <cwchar>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -142,6 +143,26 @@ void print_centre(HWND control, RECT place)
 {
     MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&place), 2);
     std::printf("%ld %ld\n", (place.left + place.right) / 2, (place.top + place.bottom) / 2);
+}
+
+std::wstring class_of(HWND window)
+{
+    wchar_t name[32] = {};
+    GetClassNameW(window, name, 32);
+    return name;
+}
+
+// The child windows of `parent` of the window class `class_name`, in the window order.
+std::vector<HWND> children_of_class(HWND parent, std::wstring_view class_name)
+{
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        if (class_of(child) == class_name) {
+            children.push_back(child);
+        }
+    }
+    return children;
 }
 
 HWND main_window()
@@ -332,11 +353,8 @@ int print_texts(HWND window, int field_id_base, int fields)
                    std::to_string(ink_rows_in_message_font(text, dpi)) + "\t" +
                    vexlor::platform::utf8_from_wide(text));
     }
-    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
-         child = GetWindow(child, GW_HWNDNEXT)) {
-        wchar_t class_name[32] = {};
-        GetClassNameW(child, class_name, 32);
-        if (std::wstring_view(class_name) != L"Static" || !IsWindowVisible(child)) {
+    for (HWND child : children_of_class(window, L"Static")) {
+        if (!IsWindowVisible(child)) {
             continue;
         }
         const std::wstring text = wide_text_of(child);
@@ -436,13 +454,7 @@ int print_memo(const std::wstring& caption)
     if (window == nullptr) {
         return 2;
     }
-    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
-         child = GetWindow(child, GW_HWNDNEXT)) {
-        wchar_t class_name[32] = {};
-        GetClassNameW(child, class_name, 32);
-        if (std::wstring_view(class_name) != L"Edit") {
-            continue;
-        }
+    for (HWND child : children_of_class(window, L"Edit")) {
         const std::string places =
             rect_text(screen_rect_of_client(child)) + "\t" + rect_text(text_room(child));
         if ((GetWindowLongW(child, GWL_STYLE) & ES_MULTILINE) == 0) {
@@ -553,11 +565,8 @@ int main(int argc, char** argv)
             return 2;
         }
         // The message is the box's one static control that holds text.
-        for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
-             child = GetWindow(child, GW_HWNDNEXT)) {
-            wchar_t class_name[32] = {};
-            GetClassNameW(child, class_name, 32);
-            if (std::wstring_view(class_name) == L"Static" && !text_of(child).empty()) {
+        for (HWND child : children_of_class(box, L"Static")) {
+            if (!text_of(child).empty()) {
                 print_line(text_of(child));
             }
         }
@@ -595,9 +604,7 @@ int main(int argc, char** argv)
                 if (id > k_field_id_base && id <= k_field_id_base + 12) {
                     print_line("field " + std::to_string(id - k_field_id_base));
                 } else if (thread.hwndFocus != nullptr) {
-                    wchar_t class_name[32] = {};
-                    GetClassNameW(thread.hwndFocus, class_name, 32);
-                    print_line(vexlor::platform::utf8_from_wide(class_name));
+                    print_line(vexlor::platform::utf8_from_wide(class_of(thread.hwndFocus)));
                 } else {
                     print_line("none");
                 }
